@@ -12,6 +12,7 @@
 // Undo and Redo take back and put in again to the byte, and the insertion and its undo measure no
 // more text than a few layouts of the result would (the work stays linear in what is inserted).
 #include "fuzz/document_checks.h"
+#include "fuzz/document_xml_io.h"
 #include "fuzz/editor_fuzz.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/page_checks.h"
@@ -63,35 +64,6 @@ QByteArray State(TDVRootData& Doc, const TDVStyle& Sheet)
     return state + buffer.data();
 }
 
-QByteArray Written(TDVRootData& Doc, const TDVStyle& Sheet)
-{
-    TXMLTree tree("UTF-8");
-    TXMLTag* root = tree.Items.AddTag("dvxml", &tree, &tree);
-    DocViewToXML(Doc, Sheet, *root, TDVXMLWriteParams(), 0, -1, Doc.ItemCount() - 1, -1);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    tree.SaveToStream(buffer, true);
-    return buffer.data();
-}
-
-// Reads Text into Doc; false when it was refused.
-bool Read(const QByteArray& Text, TDVRootData& Doc, TDVStyle& Sheet, TStyleLoadingMode Mode)
-{
-    TDVXMLReadParams params;
-    params.StyleLoadingMode = Mode;
-    try {
-        TXMLTree tree("UTF-8");
-        tree.Parse(Text);
-        const TXMLTag* root = tree.Items.FindTagOfName("dvxml");
-        if (!root)
-            return false;
-        XMLToDocView(Doc, Sheet, *root, params);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void FuzzXml(const QByteArray& Text)
 {
     for (TStyleLoadingMode mode : {slmReplace, slmMerge}) {
@@ -100,24 +72,24 @@ void FuzzXml(const QByteArray& Text)
         doc.DVFOptions = WithStyles;
         doc.AddNL(QStringLiteral("before"), 0, 0);
         const QByteArray before = State(doc, sheet);
-        if (!Read(Text, doc, sheet, mode)) {
+        if (!FuzzReadXml(Text, doc, sheet, mode)) {
             FuzzCheck(State(doc, sheet) == before, "a refused document changes neither document nor sheet");
             continue;
         }
         CheckTextSizes(sheet);
         if (mode == slmReplace && doc.ItemCount() <= 400)
             PrintAndCheckPages(doc, sheet, std::uint8_t(Text.size()));
-        const QByteArray first = Written(doc, sheet);
+        const QByteArray first = FuzzWriteXml(doc, sheet);
         TDVStyle sheet2;
         TDVRootData doc2(&sheet2);
-        FuzzCheck(Read(first, doc2, sheet2, slmReplace), "what was written is read again");
-        const QByteArray second = Written(doc2, sheet2);
+        FuzzCheck(FuzzReadXml(first, doc2, sheet2, slmReplace), "what was written is read again");
+        const QByteArray second = FuzzWriteXml(doc2, sheet2);
         if (second != first)
             std::fprintf(stderr, "written first:\n%s\nwritten again:\n%s\n", first.constData(), second.constData());
         FuzzCheck(second == first, "written, read and written again gives the same bytes");
         // Cut off in its middle, what was written is damaged.
         const QByteArray kept = State(doc2, sheet2);
-        FuzzCheck(!Read(first.left(first.size() / 2), doc2, sheet2, slmReplace), "a document cut off is refused");
+        FuzzCheck(!FuzzReadXml(first.left(first.size() / 2), doc2, sheet2, slmReplace), "a document cut off is refused");
         FuzzCheck(State(doc2, sheet2) == kept, "a document cut off changes nothing");
     }
 }
@@ -349,11 +321,11 @@ void FuzzDocument(TFuzzInput& In)
     if (doc.ItemCount() == 0)
         return;
     const QByteArray dvf = DVFOf(doc);
-    const QByteArray xml = Written(doc, sheet);
+    const QByteArray xml = FuzzWriteXml(doc, sheet);
     TDVStyle sheet2;
     TDVRootData doc2(&sheet2);
     doc2.DVFOptions = WithStyles;
-    FuzzCheck(Read(xml, doc2, sheet2, slmReplace), "what was written is read");
+    FuzzCheck(FuzzReadXml(xml, doc2, sheet2, slmReplace), "what was written is read");
     FuzzCheck(DVFOf(doc2) == dvf, "document XML gives back the DVF bytes of the document written");
     PrintAndCheckPages(doc2, sheet2, std::uint8_t(xml.size()));
 

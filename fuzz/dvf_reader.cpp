@@ -2,10 +2,12 @@
 // the document as it was; the document read is consistent (every checkpoint counted once, every
 // item in a style of the sheet, every marker in a list of the sheet or none, the same in the
 // documents of notes) and its text styles have sizes a line holds; a document that was read saves
-// in the text and the binary form, and each reads back to the same document. The first byte chooses
-// reading options, the rest is the stream.
+// in the text and the binary form, and each reads back to the same document, and its document XML
+// and RTF read back (the RTF of a document of text alone with the same text). The first byte
+// chooses reading options, the rest is the stream.
 #include "fuzz/document_checks.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/other_writers.h"
 
 #include "platform/image_list.h"
 #include "richtext/model/document/doc_parameters.h"
@@ -193,5 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzCheck(readBack == content, "a saved document reads back to the same content");
         FuzzCheck(second.Written(binary) == saved, "a document read back saves to the same bytes");
     }
+    // Its other writers write only what their readers take.
+    if (first.Doc.ItemCount() > 0)
+        CheckOtherWritersReadBack(first.Doc, first.Sheet, TDVRTFReaderProperties(), false);
     return 0;
 }

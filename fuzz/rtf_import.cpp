@@ -3,16 +3,18 @@
 // consistent (checkpoints, styles, markers, notes, text sizes a line holds), what was there before
 // the import is unchanged, tables nest no deeper than the import takes them, and an import that
 // refuses its input leaves the document, its styles and its header as they were; after a read that
-// keeps what it read the document saves as DVF, reads back, and saves the same, and printed on a
-// small page it fills no page past its text area and places every line once and in order. An input
-// that starts with "{" is read with the usual options; one that starts with "#" has its options in
-// the next two bytes and the rest of it builds an RTF document record by record (paragraphs with
-// raised text and symbol bullets, page breaks, pictures taller than a page, tables with merged
-// cells, heading rows and nested tables, some with their rows' definitions misplaced as some
-// writers do, and an ending that may be cut, lose its braces or carry a bad picture); any other
-// input has its options in its first two bytes and the rest is the RTF.
+// keeps what it read the document saves as DVF, reads back, and saves the same, printed on a small
+// page it fills no page past its text area and places every line once and in order, and its
+// document XML and RTF read back (the RTF with the same text). An input that starts with "{" is read
+// with the usual options; one that starts with "#" has its options in the next two bytes and the
+// rest of it builds an RTF document record by record (paragraphs with raised text and symbol
+// bullets, page breaks, pictures taller than a page, tables with merged cells, heading rows and
+// nested tables, some with their rows' definitions misplaced as some writers do, and an ending that
+// may be cut, lose its braces or carry a bad picture); any other input has its options in its first
+// two bytes and the rest is the RTF.
 #include "fuzz/document_checks.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/other_writers.h"
 #include "fuzz/page_checks.h"
 
 #include "richtext/interchange/rtf/import/dv_rtf_import.h"
@@ -320,6 +322,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReportDifference(a, b);
     }
     FuzzCheck(resaved == saved, "the DVF of an import reads back to the same document");
+    // Its other writers write only what their readers take.
+    CheckOtherWritersReadBack(doc, sheet, props, true);
     // Printed on a small page, the document read fills no page past its text area and places every
     // line once and in order.
     PrintAndCheckPages(doc, sheet, options ^ more);

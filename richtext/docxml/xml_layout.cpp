@@ -157,7 +157,7 @@ void XMLWriteLayout(TXMLTag& Document, const TCustomDocView& Control, bool SaveI
     XMLWriteBool(Document, "vscrollbarvisible", Control.VScrollVisible());
     const TDVXMLLayout values = TDVXMLLayout::From(Control);
     for (const auto& attr : IntAttrs)
-        XMLWriteInt(Document, attr.Name, values.*attr.Field);
+        XMLWriteLength(Document, attr.Name, values.*attr.Field);
     XMLWriteFlags(Document, Control.Options, OptionAttrs);
     XMLWriteWord(Document, "checkevent", CheckEventWords, Control.CPEventKind);
     XMLWriteWord(Document, "bidimode", DVXMLBiDiWords, Control.BiDiMode());

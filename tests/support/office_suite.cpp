@@ -2,6 +2,7 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -35,5 +36,18 @@ bool OfficeSuiteConvert(const QString& Office, const TTempDir& Dir, const std::m
         return false;
     }
     Error = QString::fromLocal8Bit(process.readAllStandardError());
+    return true;
+}
+
+bool OfficeSuiteTexts(
+    const QString& Office, const std::map<QString, QByteArray>& Rtf, std::map<QString, QString>& Texts, QString& Error)
+{
+    const TTempDir dir;
+    if (!OfficeSuiteConvert(Office, dir, Rtf, QStringLiteral("txt:Text"), QStringLiteral("text"), Error))
+        return false;
+    for (const auto& [name, rtf] : Rtf) {
+        QFile file(dir.FilePath("text/" + name + ".txt"));
+        Texts[name] = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<no text file>");
+    }
     return true;
 }

@@ -21,3 +21,8 @@ QStringList OfficeTextLines(QString Text);
 // False, with the reason in Error, when the program does not end.
 bool OfficeSuiteConvert(const QString& Office, const TTempDir& Dir, const std::map<QString, QByteArray>& Rtf,
     const QString& Format, const QString& OutFolder, QString& Error);
+
+// The texts ("txt:Text") the office suite makes of each RTF document (by name), converted in a
+// folder of its own; false, with the reason in Error, when the program does not end.
+bool OfficeSuiteTexts(
+    const QString& Office, const std::map<QString, QByteArray>& Rtf, std::map<QString, QString>& Texts, QString& Error);

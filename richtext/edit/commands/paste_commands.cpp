@@ -246,6 +246,7 @@ bool TCustomDocViewEdit::PasteGraphicFiles(const QMimeData& Data, bool FileNames
     bool result = false;
     for (const QString& file : files) {
         // A file that is not a picture is passed over.
+        DVAllowPictureAllocations();
         QImageReader reader(file);
         const QImage image = reader.read();
         if (image.isNull())

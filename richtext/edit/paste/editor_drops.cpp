@@ -316,6 +316,7 @@ bool TCustomDocViewEdit::InsertDroppedFiles(const QStringList& Files)
     bool any = false;
     for (const QString& file : Files) {
         try {
+            DVAllowPictureAllocations();
             QImageReader reader(file);
             const QImage image = reader.read();
             if (!image.isNull()) {

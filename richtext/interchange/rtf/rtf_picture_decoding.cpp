@@ -45,6 +45,7 @@ QImage ReadPNG(const QByteArray& Data)
     QBuffer buffer;
     buffer.setData(Data);
     buffer.open(QIODevice::ReadOnly);
+    DVAllowPictureAllocations();
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     if (!size.isValid())

@@ -89,6 +89,7 @@ QByteArray TDVRTFReader::UnicodeToAnsi(const QString& s) const
 
 void TDVRTFReader::TImpl::Clear()
 {
+    Owner.Messages.clear();
     FStyleSheet.clear();
     FFontTable.clear();
     FColorTable.clear();

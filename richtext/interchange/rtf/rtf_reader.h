@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     // Folder of relative picture paths in fields.
     QString BasePath;
     bool TabAsSeparateChar = false;
+    // What the last read did not take as it stands, a message each: pictures beyond the size limits
+    // (offered without a graphic, linked ones not at all).
+    QStringList Messages;
 
     using TTextEvent = std::function<void(TDVRTFReader& Sender, const QByteArray& Text, TDVRTFPosition Position)>;
     using TUnicodeTextEvent = std::function<void(TDVRTFReader& Sender, const QString& Text, TDVRTFPosition Position)>;

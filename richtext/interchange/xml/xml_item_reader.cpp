@@ -21,6 +21,8 @@
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <utility>
+
 namespace {
 
 // A style number of the document (attribute Attr of Tag) in the sheet; one the map does not cover
@@ -232,7 +234,8 @@ void TItemReader::Add(const TXMLTag& Tag, std::unique_ptr<TCustomDVItemInfo> Ite
     const TCustomDVItemInfo* prev = C.Index > 0 ? data.GetItem(C.Index - 1) : nullptr;
     if (!prev && Item->SameAsPrev())
         C.FirstContinuesParagraph = true;
-    if (!prev || prev->GetBoolValue(dvbpFullWidth))
+    const bool startsParagraph = std::exchange(C.NextStartsParagraph, false);
+    if (!prev || prev->GetBoolValue(dvbpFullWidth) || startsParagraph)
         Item->SetSameAsPrev(false);
     else if (Item->SameAsPrev())
         Item->ParaNo = prev->ParaNo;

@@ -36,6 +36,9 @@ struct TDVXMLReadContext
     bool PageBreakPending = false;
     // Set when the first item asked to continue a paragraph that the document does not have.
     bool FirstContinuesParagraph = false;
+    // The next item added starts a paragraph, also after an item (the first of a covered cell's
+    // items, which join the cell covering it).
+    bool NextStartsParagraph = false;
     // Items go into a cell of a table being read: the table registers their numbering and finishes
     // their loading when it is added itself.
     bool InCell = false;

@@ -147,13 +147,12 @@ void TItemWriter::WriteRect(TXMLTag& Tag, const TDVRectItemInfo& Item, TDVVAlign
     WriteNonTextCommon(Tag, Item);
     if (Item.VAlign != DefaultVAlign)
         XMLWriteWord(Tag, "valign", DVXMLVAlignWords, Item.VAlign);
-    // Values set in code are written as far as the reader takes them.
     if (Item.VShift != 0)
-        XMLWriteInt(Tag, "vshift", std::clamp(Item.VShift, -XMLMaxLength, XMLMaxLength));
+        XMLWriteLength(Tag, "vshift", Item.VShift);
     if (Item.VShiftAbs)
         XMLWriteBool(Tag, "vshiftabs", true);
     if (Spacing)
-        XMLWriteInt(Tag, "spacing", std::clamp(Item.Spacing, -XMLMaxLength, XMLMaxLength));
+        XMLWriteLength(Tag, "spacing", Item.Spacing);
 }
 
 void TItemWriter::WriteCheckpoint(const TCustomDVItemInfo& Item)
@@ -331,11 +330,11 @@ void TItemWriter::WritePicture(int ItemNo, const TDVGraphicItemInfo& Item)
         }
     }
     if (Item.ImageWidth != 0)
-        XMLWriteInt(*tag, "width", std::clamp(Item.ImageWidth, -DVMaxPictureSide, DVMaxPictureSide));
+        XMLWriteLength(*tag, "width", Item.ImageWidth, DVMaxPictureSide);
     if (Item.ImageHeight != 0)
-        XMLWriteInt(*tag, "height", std::clamp(Item.ImageHeight, -DVMaxPictureSide, DVMaxPictureSide));
+        XMLWriteLength(*tag, "height", Item.ImageHeight, DVMaxPictureSide);
     if (Item.MinHeightOnPage() != 0)
-        XMLWriteInt(*tag, "minheighonpage", Item.MinHeightOnPage());
+        XMLWriteLength(*tag, "minheighonpage", Item.MinHeightOnPage());
     WriteHtmlSize(*tag, Item.NoHTMLImageSize);
     if (!Item.Alt.isEmpty())
         XMLWriteString(*tag, "alt", Item.Alt);
@@ -401,7 +400,7 @@ void TItemWriter::WriteLabel(TXMLTag& Tag, const TDVLabelItemInfo& Label, bool W
     WriteRect(Tag, Label, dvvaBaseline, false);
     WriteStyleRef(Tag, "textstyleno", "textstyle", S.TextStyles(), Label.TextStyleNo);
     if (Label.MinWidth() > 0)
-        XMLWriteInt(Tag, "minwidth", Label.MinWidth());
+        XMLWriteLength(Tag, "minwidth", Label.MinWidth());
     if (Label.Alignment() != dvlaLeftJustify)
         XMLWriteWord(Tag, "alignment", DVXMLLabelAlignWords, Label.Alignment());
     if (Label.ProtectTextStyleNo)

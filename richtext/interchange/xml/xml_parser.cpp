@@ -3,6 +3,7 @@
 
 #include "platform/utf8_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -114,7 +115,8 @@ private:
     void Scan(TXMLTag*& cur)
     {
         const qsizetype n = FS.size();
-        qsizetype p = 0;
+        // A byte order mark may come first.
+        qsizetype p = StartsWith(0, "\xEF\xBB\xBF") ? 3 : 0;
         while (p < n) {
             const qsizetype lt = Find('<', p);
             if (lt < 0) {
@@ -127,6 +129,8 @@ private:
                 const qsizetype end = Find("]]>", lt + 9);
                 if (end < 0)
                     return;
+                if (cur == &FTree)
+                    RefuseOutsideRoot(lt + 9, end);
                 cur->Value = FS.sliced(lt + 9, end - lt - 9).toByteArray();
                 cur->ValueType = vtCDATA;
                 cur->UnicodeMode = FUtf8 ? xmleUTF8 : xmleANSI;
@@ -158,10 +162,14 @@ private:
                     if (!XMLSameText(name, cur->Name))
                         throw EXMLParseError(tag + " does not close the open element \"" + cur->Name.toStdString() + "\"", lt);
                     cur = cur->Parent;
-                } else if (content.back() == '/') {
-                    AddChild(cur, content.chopped(1), lt);
                 } else {
-                    cur = AddChild(cur, content, lt);
+                    // One root element holds the document.
+                    if (cur == &FTree && FTree.Items.Count() > 0)
+                        throw EXMLParseError("A second root element \"" + std::string(TagName(content)) + "\" follows the root element", lt);
+                    if (content.back() == '/')
+                        AddChild(cur, content.chopped(1), lt);
+                    else
+                        cur = AddChild(cur, content, lt);
                 }
                 p = end + 1;
             }
@@ -214,8 +222,28 @@ private:
         return At + length <= FS.size() && XMLSameText(FS.sliced(At, length), QByteArrayView(Prefix, length));
     }
 
+    // Text, or a CDATA section, from Begin to End outside the root element is refused unless it is
+    // blank.
+    void RefuseOutsideRoot(qsizetype Begin, qsizetype End) const
+    {
+        for (qsizetype i = Begin; i < End; ++i)
+            if (!isBlank(FS[i])) {
+                const QByteArrayView text = trimmed(FS.sliced(i, std::min<qsizetype>(End - i, 40)));
+                throw EXMLParseError("Text \"" + std::string(text.data(), size_t(text.size())) + "\" stands outside the root element", i);
+            }
+    }
+
+    static std::string_view TagName(QByteArrayView Content)
+    {
+        qsizetype end = 0;
+        while (end < Content.size() && !isBlank(Content[end]) && Content[end] != '/')
+            ++end;
+        return std::string_view(Content.data(), size_t(end));
+    }
+
     // The ">" that ends the tag opened at Lt: the first one outside a double-quoted value that
-    // follows an "=". -1 when there is none or a quote is missing.
+    // follows an "=". -1 when there is none or a quote is missing. A value not in double quotes is
+    // refused.
     qsizetype TagEnd(qsizetype Lt) const
     {
         qsizetype from = Lt + 1;
@@ -224,7 +252,13 @@ private:
             const void* eq = std::memchr(FS.data() + from, '=', size_t(gt - from));
             if (!eq)
                 return gt;
-            const qsizetype open = Find('"', static_cast<const char*>(eq) - FS.data() + 1);
+            const qsizetype at = static_cast<const char*>(eq) - FS.data();
+            qsizetype value = at + 1;
+            while (value < FS.size() && isBlank(FS[value]))
+                ++value;
+            if (value < FS.size() && FS[value] != '"')
+                throw EXMLParseError("The value of attribute \"" + AttributeName(Lt, at) + "\" is not in double quotes", value);
+            const qsizetype open = Find('"', at + 1);
             if (open < 0)
                 return -1;
             const qsizetype close = Find('"', open + 1);
@@ -237,9 +271,23 @@ private:
         return -1;
     }
 
+    // The name before the "=" at Eq of the tag opened at Lt.
+    std::string AttributeName(qsizetype Lt, qsizetype Eq) const
+    {
+        qsizetype end = Eq;
+        while (end > Lt + 1 && isBlank(FS[end - 1]))
+            --end;
+        qsizetype begin = end;
+        while (begin > Lt + 1 && !isBlank(FS[begin - 1]) && FS[begin - 1] != '"')
+            --begin;
+        return std::string(FS.data() + begin, size_t(end - begin));
+    }
+
     // Text from Begin to End replaces the element's value: raw UTF-16 after entity decoding.
     void SetText(TXMLTag* Cur, qsizetype Begin, qsizetype End)
     {
+        if (Cur == &FTree)
+            RefuseOutsideRoot(Begin, End);
         const QByteArrayView raw = FS.sliced(Begin, End - Begin);
         auto decode = [&] { return XMLDecodeText(raw, FUtf8, Begin); };
         Cur->Value = raw.size() <= TXMLStrings::MaxLength ? FStrings.Text(raw, decode) : decode();

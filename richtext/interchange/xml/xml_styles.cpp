@@ -53,6 +53,13 @@ void WriteIntIfNot(TXMLTag& Tag, const char* Name, int Value, int Default)
         XMLWriteInt(Tag, Name, Value);
 }
 
+// A length written as far as the reader takes it (see XMLWriteLength).
+void WriteLengthIfNot(TXMLTag& Tag, const char* Name, int Value, int Default, int Limit = XMLMaxLength)
+{
+    if (Value != Default)
+        XMLWriteLength(Tag, Name, Value, Limit);
+}
+
 void WriteColorIfNot(TXMLTag& Tag, const char* Name, TColor Value, TColor Default)
 {
     if (Value != Default)
@@ -128,16 +135,16 @@ void WriteFont(TXMLTag& Tag, const TFontInfo& Font, bool SaveStyleNames)
     WriteName(Tag, Font, def, SaveStyleNames);
     if (Font.FontName != def.FontName)
         XMLWriteString(Tag, "fontname", Font.FontName);
-    WriteIntIfNot(Tag, "size", Font.Size, def.Size);
+    WriteLengthIfNot(Tag, "size", Font.Size, def.Size, DVMaxFontSize);
     if (Font.Charset != def.Charset)
         XMLWriteString(Tag, "charset", DVCharsetToString(Font.Charset));
     WriteColorIfNot(Tag, "color", Font.Color, def.Color);
     WriteColorIfNot(Tag, "backcolor", Font.BackColor, def.BackColor);
-    WriteIntIfNot(Tag, "charscale", Font.CharScale, def.CharScale);
-    WriteIntIfNot(Tag, "charspacing", Font.CharSpacing, def.CharSpacing);
+    WriteLengthIfNot(Tag, "charscale", Font.CharScale, def.CharScale);
+    WriteLengthIfNot(Tag, "charspacing", Font.CharSpacing, def.CharSpacing);
     XMLWriteFlags(Tag, Font.Style, FontStyleAttrs, &def.Style);
     XMLWriteFlags(Tag, Font.StyleEx, FontStyleExAttrs, &def.StyleEx);
-    WriteIntIfNot(Tag, "vshift", Font.VShift, def.VShift);
+    WriteLengthIfNot(Tag, "vshift", Font.VShift, def.VShift);
     if (Font.SubSuperScriptType != dvsssNormal)
         XMLWriteWord(Tag, "subsuperscripttype", SubSuperScriptWords, Font.SubSuperScriptType);
     if (Font.BiDiMode != dvbdUnspecified)
@@ -184,10 +191,10 @@ template <typename T, typename TRead> void ReadSides(const TXMLTag& Tag, TDVSide
 
 void WriteIntSides(TXMLTag& Tag, const TDVSides<int>& Sides, const TSideAttrs& Names)
 {
-    WriteIntIfNot(Tag, Names.Left, Sides.Left, 0);
-    WriteIntIfNot(Tag, Names.Right, Sides.Right, 0);
-    WriteIntIfNot(Tag, Names.Top, Sides.Top, 0);
-    WriteIntIfNot(Tag, Names.Bottom, Sides.Bottom, 0);
+    WriteLengthIfNot(Tag, Names.Left, Sides.Left, 0);
+    WriteLengthIfNot(Tag, Names.Right, Sides.Right, 0);
+    WriteLengthIfNot(Tag, Names.Top, Sides.Top, 0);
+    WriteLengthIfNot(Tag, Names.Bottom, Sides.Bottom, 0);
 }
 
 void WriteHiddenSides(TXMLTag& Tag, const TDVSides<bool>& Sides, const TSideAttrs& Names)
@@ -259,19 +266,19 @@ void WritePara(TXMLTag& Tag, const TParaInfo& Para, bool SaveStyleNames, unsigne
         XMLWriteWord(Tag, "align", AlignWords, Para.Alignment);
     if (Para.BiDiMode != dvbdUnspecified)
         XMLWriteWord(Tag, "bidimode", DVXMLBiDiWords, Para.BiDiMode);
-    WriteIntIfNot(Tag, "firstindent", Para.FirstIndent, 0);
-    WriteIntIfNot(Tag, "leftindent", Para.LeftIndent, 0);
-    WriteIntIfNot(Tag, "rightindent", Para.RightIndent, 0);
-    WriteIntIfNot(Tag, "spacebefore", Para.SpaceBefore, 0);
-    WriteIntIfNot(Tag, "spaceafter", Para.SpaceAfter, 0);
-    WriteIntIfNot(Tag, "linespacing", Para.LineSpacing, def.LineSpacing);
+    WriteLengthIfNot(Tag, "firstindent", Para.FirstIndent, 0);
+    WriteLengthIfNot(Tag, "leftindent", Para.LeftIndent, 0);
+    WriteLengthIfNot(Tag, "rightindent", Para.RightIndent, 0);
+    WriteLengthIfNot(Tag, "spacebefore", Para.SpaceBefore, 0);
+    WriteLengthIfNot(Tag, "spaceafter", Para.SpaceAfter, 0);
+    WriteLengthIfNot(Tag, "linespacing", Para.LineSpacing, def.LineSpacing);
     if (Para.LineSpacingType != dvlsPercent)
         XMLWriteWord(Tag, "linespacingtype", LineSpacingTypeWords, Para.LineSpacingType);
     WriteColorIfNot(Tag, "backcolor", Para.Background.Color, def.Background.Color);
     WriteIntSides(Tag, Para.Background.BorderOffsets, BackOffsetAttrs);
     WriteColorIfNot(Tag, "bordercolor", Para.Border.Color, def.Border.Color);
-    WriteIntIfNot(Tag, "borderwidth", Para.Border.Width, def.Border.Width);
-    WriteIntIfNot(Tag, "borderintwidth", Para.Border.InternalWidth, def.Border.InternalWidth);
+    WriteLengthIfNot(Tag, "borderwidth", Para.Border.Width, def.Border.Width);
+    WriteLengthIfNot(Tag, "borderintwidth", Para.Border.InternalWidth, def.Border.InternalWidth);
     if (Para.Border.Style != dvbNone)
         XMLWriteWord(Tag, "borderstyle", BorderStyleWords, Para.Border.Style);
     WriteIntSides(Tag, Para.Border.BorderOffsets, BorderOffsetAttrs);
@@ -289,7 +296,7 @@ void WritePara(TXMLTag& Tag, const TParaInfo& Para, bool SaveStyleNames, unsigne
     for (int i = 0; i < Para.Tabs.Count(); ++i) {
         const TDVTabInfo& tab = Para.Tabs[i];
         TXMLTag* child = XMLAddChild(Tag, "tab", CodePage);
-        XMLWriteInt(*child, "position", tab.Position());
+        XMLWriteLength(*child, "position", tab.Position());
         if (tab.Align != dvtaLeft)
             XMLWriteWord(*child, "align", TabAlignWords, tab.Align);
         if (!tab.Leader.isEmpty())
@@ -363,7 +370,16 @@ void WriteMarkerFont(TXMLTag& Tag, const TDVListLevel& Level)
     // A font of the level's own is written even when it is a new font's.
     if (font->Name() != def.Name() || font->IsDefault())
         XMLWriteString(Tag, "fontname", font->Name());
-    WriteIntIfNot(Tag, "fontsize", font->Size(), def.Size());
+    // The font as the reader makes it: its resolution and height within what it takes, the size
+    // at them, and the height where that size does not give it.
+    const int ppi = std::clamp(font->PixelsPerInch(), 1, MaxMarkerFontPPI);
+    TDVMarkerFont read;
+    read.SetPixelsPerInch(ppi);
+    read.SetHeight(std::clamp(font->Height(), -XMLMaxLength, XMLMaxLength));
+    const int size = std::clamp(read.Size(), -XMLMaxLength, XMLMaxLength);
+    const int height = read.Height();
+    read.SetSize(size);
+    WriteIntIfNot(Tag, "fontsize", size, def.Size());
     WriteColorIfNot(Tag, "fontcolor", font->Color(), def.Color());
     if (font->Charset() != def.Charset())
         XMLWriteString(Tag, "fontcharset", DVCharsetToString(font->Charset()));
@@ -373,13 +389,9 @@ void WriteMarkerFont(TXMLTag& Tag, const TDVListLevel& Level)
     for (const auto& [name, member] : styles)
         if (font->Style().Contains(member))
             XMLWriteBool(Tag, name, true);
-    WriteIntIfNot(Tag, "fontppi", font->PixelsPerInch(), def.PixelsPerInch());
-    // The height where the size at that resolution does not give it.
-    TDVMarkerFont read;
-    read.SetPixelsPerInch(font->PixelsPerInch());
-    read.SetSize(font->Size());
-    WriteIntIfNot(Tag, "fontheight", font->Height(), read.Height());
-    WriteIntIfNot(Tag, "fontstretch", font->Stretch(), def.Stretch());
+    WriteIntIfNot(Tag, "fontppi", ppi, def.PixelsPerInch());
+    WriteIntIfNot(Tag, "fontheight", height, read.Height());
+    WriteLengthIfNot(Tag, "fontstretch", font->Stretch(), def.Stretch());
     WriteIntIfNot(Tag, "fontpitch", font->Pitch, def.Pitch);
 }
 
@@ -452,9 +464,9 @@ void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, un
         XMLWriteString(Tag, "formatstr", Level.FormatString);
     if (!Level.FormatStringW.isEmpty())
         XMLWriteString(Tag, "formatstrw", QString::fromLatin1(DVFWideToHex(Level.FormatStringW)));
-    WriteIntIfNot(Tag, "leftindent", Level.LeftIndent, def.LeftIndent);
-    WriteIntIfNot(Tag, "firstindent", Level.FirstIndent, def.FirstIndent);
-    WriteIntIfNot(Tag, "markerindent", Level.MarkerIndent, def.MarkerIndent);
+    WriteLengthIfNot(Tag, "leftindent", Level.LeftIndent, def.LeftIndent);
+    WriteLengthIfNot(Tag, "firstindent", Level.FirstIndent, def.FirstIndent);
+    WriteLengthIfNot(Tag, "markerindent", Level.MarkerIndent, def.MarkerIndent);
     if (Level.MarkerAlignment != dvmaLeft)
         XMLWriteWord(Tag, "markeralign", MarkerAlignWords, Level.MarkerAlignment);
     if (!Level.Options.Contains(dvloContinuous))

@@ -143,8 +143,15 @@ public:
                     continue;
                 if (c >= T.ColCount())
                     Refuse("A row of a table of " + std::to_string(T.ColCount()) + " columns (attribute \"cols\" of element \"table\") holds more elements \"cell\"");
-                if (T.Cells(r, c))
+                if (T.Cells(r, c)) {
                     ReadCell(cell, r, c);
+                } else {
+                    // A position another cell's span covers: its items join that cell, as a merge
+                    // moves them.
+                    int mainRow = 0, mainCol = 0;
+                    if (TDVTableCellData* main = T.Rows().GetMainCell(r, c, mainRow, mainCol))
+                        ReadItems(cell, *main, true);
+                }
             }
         }
     }
@@ -189,9 +196,17 @@ private:
         Merge(Row, Col, colSpan, rowSpan);
 
         cell.Clear();
+        ReadItems(Tag, cell, false);
+    }
+
+    // The items of the element Tag into Cell: its only ones, or (Appending) after those it has, the
+    // first starting a paragraph.
+    void ReadItems(const TXMLTag& Tag, TDVTableCellData& Cell, bool Appending)
+    {
         TDVXMLReadContext inner = C;
-        inner.Data = &cell;
-        inner.Index = 0;
+        inner.Data = &Cell;
+        inner.Index = Appending ? Cell.ItemCount() : 0;
+        inner.NextStartsParagraph = Appending;
         inner.PageBreakPending = false;
         inner.InCell = true;
         XMLReadItems(Tag, inner, false);

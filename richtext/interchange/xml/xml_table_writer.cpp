@@ -70,7 +70,7 @@ private:
     {
         const auto length = [&](const char* name, int value, int defaultValue) {
             if (value != defaultValue)
-                XMLWriteInt(E, name, value);
+                XMLWriteLength(E, name, value);
         };
         const auto color = [&](const char* name, TColor value, TColor defaultValue) {
             if (value != defaultValue)
@@ -99,8 +99,8 @@ private:
         length("cellpadding", T.CellPadding(), 1);
         // One padding cannot hold two different ones: both follow it.
         if (T.CellHPadding() != T.CellVPadding()) {
-            XMLWriteInt(E, "cellhpadding", T.CellHPadding());
-            XMLWriteInt(E, "cellvpadding", T.CellVPadding());
+            XMLWriteLength(E, "cellhpadding", T.CellHPadding());
+            XMLWriteLength(E, "cellvpadding", T.CellVPadding());
         }
         if (T.HOutermostRule())
             XMLWriteBool(E, "houtermostrule", true);
@@ -119,7 +119,8 @@ private:
             XMLWriteString(E, "textsavecolsep", T.TextColSeparator());
         if (T.TextRowSeparator() != LineEnd)
             XMLWriteString(E, "textsaverowsep", T.TextRowSeparator());
-        length("headerrowcount", T.HeadingRowCount(), 0);
+        if (T.HeadingRowCount() != 0)
+            XMLWriteInt(E, "headerrowcount", T.HeadingRowCount());
         WriteVisibleBorders(E, T.VisibleBorders());
         if (!T.BackgroundImageFileName().isEmpty())
             XMLWriteString(E, "imagefilename", T.BackgroundImageFileName());
@@ -136,9 +137,9 @@ private:
         if (Cell.ColSpan() > 1)
             XMLWriteInt(Tag, "colspan", Cell.ColSpan());
         if (Cell.BestHeight() != 0)
-            XMLWriteInt(Tag, "height", Cell.BestHeight());
+            XMLWriteLength(Tag, "height", Cell.BestHeight());
         if (Cell.BestWidth() != 0)
-            XMLWriteInt(Tag, "width", Cell.BestWidth());
+            XMLWriteLength(Tag, "width", Cell.BestWidth());
         if (Cell.Color() != clNone)
             XMLWriteColor(Tag, "color", Cell.Color());
         if (Cell.BorderColor() != clNone)

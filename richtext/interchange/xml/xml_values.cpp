@@ -8,6 +8,7 @@
 #include "richtext/model/styles/style_types.h"
 #include "richtext/model/styles/list_info.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -199,6 +200,11 @@ void XMLWriteString(TXMLTag& Tag, const char* Name, const QString& Value)
 void XMLWriteInt(TXMLTag& Tag, const char* Name, long long Value)
 {
     Tag.Attr.AddAttr(Name, QString::number(Value));
+}
+
+void XMLWriteLength(TXMLTag& Tag, const char* Name, long long Value, int Limit)
+{
+    XMLWriteInt(Tag, Name, std::clamp<long long>(Value, -Limit, Limit));
 }
 
 void XMLWriteBool(TXMLTag& Tag, const char* Name, bool Value)

@@ -81,6 +81,8 @@ void XMLReadFlags(const TXMLTag& Tag, TSet& Set, const std::array<TDVXMLFlag<TEn
 
 void XMLWriteString(TXMLTag& Tag, const char* Name, const QString& Value);
 void XMLWriteInt(TXMLTag& Tag, const char* Name, long long Value);
+// A length as XMLReadLength takes it: one beyond Limit either way is written as Limit, its sign kept.
+void XMLWriteLength(TXMLTag& Tag, const char* Name, long long Value, int Limit = XMLMaxLength);
 void XMLWriteBool(TXMLTag& Tag, const char* Name, bool Value);
 void XMLWriteColor(TXMLTag& Tag, const char* Name, TColor Value);
 // The word of Value among Words (nothing when it has none).

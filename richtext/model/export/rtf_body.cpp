@@ -2,7 +2,9 @@
 
 #include "richtext/model/text/code_page.h"
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/export/rtf_font_table.h"
 #include "richtext/model/export/rtf_text.h"
+#include "richtext/model/text/charsets.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/unicode_text.h"
 
@@ -270,6 +272,15 @@ void TDVRTFBodyWriter::WriteNonTextItem(int ItemNo, TCustomDVItemInfo& Item)
     FCurTextStyleNo = -1;
 }
 
+int TDVRTFBodyWriter::FontCodePage(int TextStyleNo) const
+{
+    const int charset = Style().TextStyles()[TextStyleNo].Charset;
+    if (DVRTFWritesBytesOf(charset))
+        return ResolveCodePage(FData.GetStyleCodePage(TextStyleNo));
+    const int written = DVRTFFontCharset(charset);
+    return written == DEFAULT_CHARSET ? FDefCodePage : ResolveCodePage(DVUCharsetToCodePage(written));
+}
+
 void TDVRTFBodyWriter::WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int TextStyleNo, int StartOffs, int EndOffs)
 {
     const TFontInfo& font = Style().TextStyles()[TextStyleNo];
@@ -304,10 +315,17 @@ void TDVRTFBodyWriter::WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int Te
         Item.SaveRTF(FStream, FPath, &FData, ItemNo, Ftpp, FLevel, *FTables.ColorList, FTables.StyleToFont,
             FTables.ListOverrideOffsetsList1, FTables.ListOverrideOffsetsList2, FTables.FontTable);
     } else if (Item.ItemOptions.Contains(dvioUnicode)) {
-        DVWriteUnicodeRTFStr(FStream, text, ResolveCodePage(FData.GetStyleCodePage(TextStyleNo)), false, rtfCode, false,
-            FDuplicateUnicode);
+        DVWriteUnicodeRTFStr(FStream, text, FontCodePage(TextStyleNo), false, rtfCode, false, FDuplicateUnicode);
+    } else if (rtfCode) {
+        Write(DVMakeRTFStrA(text, true, true));
+    } else if (DVRTFWritesBytesOf(font.Charset)) {
+        Write(DVMakeRTFCodePageStr(
+            text, ResolveCodePage(FData.GetStyleCodePage(TextStyleNo)), font.Charset == SYMBOL_CHARSET));
     } else {
-        Write(DVMakeRTFStrA(text, rtfCode, true));
+        // Bytes that readers take otherwise than the text is: its characters with their 8-bit
+        // duplicates in the set the font table gives the font.
+        DVWriteUnicodeRTFStr(FStream, DVUAnsiToRaw(FData.GetStyleCodePage(TextStyleNo), text), FontCodePage(TextStyleNo), false,
+            false, true, FDuplicateUnicode);
     }
     if (ownGroup) {
         Write("}");

@@ -65,6 +65,9 @@ private:
     bool OpenHyperlink(int ItemNo, const TCustomDVItemInfo& Item);
     void WriteNonTextItem(int ItemNo, TCustomDVItemInfo& Item);
     void WriteTextItem(int ItemNo, TCustomDVItemInfo& Item, int TextStyleNo, int StartOffs, int EndOffs);
+    // The code page of the 8-bit duplicates of text in a text style: that of the character set the
+    // font table gives its font.
+    int FontCodePage(int TextStyleNo) const;
     // The paragraph of the first written item, when that item does not start it.
     void StartInsideParagraph(int ItemNo);
     void StartParagraphLine(int ItemNo, TCustomDVItemInfo& Item, bool FirstWritten);

@@ -155,6 +155,29 @@ QByteArray DVMakeRTFStrA(const QByteArray& s, bool NoEscape, bool SpecialWords)
     return DVEscapeRTFControlCharsA(result, SpecialWords);
 }
 
+QByteArray DVMakeRTFCodePageStr(const QByteArray& s, int CodePage, bool Symbols)
+{
+    const bool singleByte = SingleByteChar(CodePage, 'a').has_value();
+    const bool bullet = !Symbols && SingleByteChar(CodePage, 0x95) == QChar(0x2022);
+    const bool noBreakSpace = !Symbols && SingleByteChar(CodePage, 0xA0) == QChar(0xA0);
+    QByteArray result;
+    result.reserve(s.size() + 8);
+    for (const char c : s) {
+        const uchar b = uchar(c);
+        if (singleByte && (c == '\\' || c == '{' || c == '}'))
+            result.append('\\').append(c);
+        else if (b >= 32 && b <= 127 && c != '\\' && c != '{' && c != '}')
+            result.append(c);
+        else if (bullet && b == 0x95)
+            result.append("\\bullet ");
+        else if (noBreakSpace && b == 0xA0)
+            result.append("\\~");
+        else
+            result.append("\\'").append(HexDigits[b >> 4]).append(HexDigits[b & 15]);
+    }
+    return result;
+}
+
 void DVWriteUnicodeRTFStr(QIODevice& Stream, const TDVRawByteString& RawText, int CodePage, bool FieldCode,
     bool RTFCode, bool ForceAnsi, bool DuplicateAnsi)
 {

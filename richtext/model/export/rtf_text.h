@@ -17,6 +17,12 @@ QByteArray DVEscapeRTFControlCharsA(const QByteArray& s, bool SpecialWords);
 // escaped as above.
 QByteArray DVMakeRTFStrA(const QByteArray& s, bool NoEscape, bool SpecialWords);
 
+// 8-bit text of CodePage as RTF: "\", "{" and "}" with a backslash (in a code page of two bytes a
+// character, where they may be a character's second byte, as hex escapes), other bytes below 32 or
+// above 127 as "\'xx", but "\bullet " and "\~" for the bytes that are a bullet and a no-break space
+// in CodePage, unless the bytes are the codes of a symbol font (Symbols).
+QByteArray DVMakeRTFCodePageStr(const QByteArray& s, int CodePage, bool Symbols);
+
 // Writes raw UTF-16 text as RTF.
 //   FieldCode: a field instruction, where a backslash is written as four.
 //   RTFCode: the text is RTF code already (no escaping, no special words).

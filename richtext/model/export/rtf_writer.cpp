@@ -218,13 +218,13 @@ private:
     {
         const TFontInfos& fonts = FStyle.TextStyles();
         for (int i = 0; i < fonts.Count(); ++i)
-            FStyleToFont.Add(FFontTable.AddUnique(fonts[i].FontName, static_cast<unsigned char>(fonts[i].Charset)));
+            FStyleToFont.Add(FFontTable.AddUnique(fonts[i].FontName, fonts[i].Charset));
         const TDVListInfos& lists = FStyle.ListStyles();
         for (int i = 0; i < lists.Count(); ++i)
             for (int k = 0; k < lists[i].Levels.Count(); ++k) {
                 const TDVListLevel& level = lists[i].Levels[k];
                 if (level.UsesFont())
-                    FFontTable.AddUnique(LevelFont(level).Name(), static_cast<unsigned char>(LevelFont(level).Charset()));
+                    FFontTable.AddUnique(LevelFont(level).Name(), LevelFont(level).Charset());
             }
     }
 
@@ -465,14 +465,14 @@ void TCustomDVData::SaveRTFListTable97(QIODevice& Stream, const TDVColorList& Co
             if (!level.Options.Contains(dvloLevelReset))
                 out += "\\levelnorestart1";
             const TDVMarkerFont* font = level.UsesFont() ? &LevelFont(level) : nullptr;
-            const int codePage = font && font->Charset() != DEFAULT_CHARSET
-                ? ResolveCodePage(DVUCharsetToCodePage(font->Charset()))
-                : defCodePage;
+            // The 8-bit duplicates in the set the font table gives the font.
+            const int charset = font ? DVRTFFontCharset(font->Charset()) : DEFAULT_CHARSET;
+            const int codePage = charset != DEFAULT_CHARSET ? ResolveCodePage(DVUCharsetToCodePage(charset)) : defCodePage;
             QByteArray text, numbers;
             LevelTextAndNumbers(list, level, codePage, duplicate, text, numbers);
             out += "{\\leveltext" + text + ";}{\\levelnumbers" + numbers + ";}";
             if (font) {
-                const int fontNo = FontTable.Find(font->Name(), static_cast<unsigned char>(font->Charset()));
+                const int fontNo = FontTable.Find(font->Name(), font->Charset());
                 if (fontNo >= 0)
                     out += "\\f" + WriterNumber(fontNo);
                 const TFontStyles styles = font->Style();

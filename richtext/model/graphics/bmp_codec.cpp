@@ -1,9 +1,11 @@
 #include "richtext/model/graphics/bmp_codec.h"
 
+#include <QImageReader>
 #include <QtEndian>
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -255,11 +257,24 @@ void Put32(QByteArray& b, int offset, std::uint32_t v)
 
 void DVCheckPictureSize(long long Width, long long Height)
 {
-    if (Width <= 0 || Height <= 0 || Width > DVMaxPictureSide || Height > DVMaxPictureSide
-        || Width * Height > DVMaxPicturePixels)
-        throw EInvalidGraphic("Picture size is not valid: " + std::to_string(Width) + " x " + std::to_string(Height)
-            + " pixels (a picture has at most " + std::to_string(DVMaxPictureSide) + " a side and "
-            + std::to_string(DVMaxPicturePixels) + " in all)");
+    if (Width > 0 && Height > 0 && Width <= DVMaxPictureSide && Height <= DVMaxPictureSide
+        && Width * Height <= DVMaxPicturePixels)
+        return;
+    const std::string message = "Picture size is not valid: " + std::to_string(Width) + " x " + std::to_string(Height)
+        + " pixels (a picture has at most " + std::to_string(DVMaxPictureSide) + " a side and "
+        + std::to_string(DVMaxPicturePixels) + " in all)";
+    if (Width <= 0 || Height <= 0)
+        throw EInvalidGraphic(message);
+    throw EPictureSize(message);
+}
+
+void DVAllowPictureAllocations()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr long long BytesPerPixel = 8;
+        QImageReader::setAllocationLimit(int((DVMaxPicturePixels * BytesPerPixel + (1 << 20) - 1) >> 20));
+    });
 }
 
 QImage DVReadBMP(const QByteArray& Data)

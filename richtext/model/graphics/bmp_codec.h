@@ -14,6 +14,13 @@ public:
     explicit EInvalidGraphic(const std::string& Message) : std::runtime_error(Message) { }
 };
 
+// A picture whose size is beyond the limits below; the message names its size.
+class EPictureSize : public EInvalidGraphic
+{
+public:
+    using EInvalidGraphic::EInvalidGraphic;
+};
+
 // What a picture may be: at most this many pixels a side (the most a JPEG file holds, so that every
 // picture can be written in each of its forms) and in all. A graphic refuses anything larger, and
 // every reader takes anything up to it, so that each picture a document holds reads back.
@@ -22,8 +29,11 @@ inline constexpr long long DVMaxPicturePixels = 64LL * 1024 * 1024;
 // The most bytes the stored form of a picture within the limits takes: four a pixel (a bitmap's row
 // is padded to four bytes), with room for the largest headers and colour table.
 inline constexpr long long DVMaxPictureBytes = 4 * DVMaxPicturePixels + 64 * 1024;
-// Raises EInvalidGraphic for a size that is not positive or beyond the limits.
+// Raises EInvalidGraphic for a size that is not positive, EPictureSize for one beyond the limits.
 void DVCheckPictureSize(long long Width, long long Height);
+// Lets Qt's image readers make every image a picture within the limits may need (eight bytes a
+// pixel at most): Qt's own limit refuses images over 128 MB. Asked before each reading with Qt.
+void DVAllowPictureAllocations();
 
 // A BMP file (the 14-byte file header, then a DIB). Raises EInvalidGraphic.
 QImage DVReadBMP(const QByteArray& Data);

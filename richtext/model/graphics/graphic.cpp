@@ -218,6 +218,7 @@ void TDVIconGraphic::SetData(const QByteArray& Data)
     QBuffer buffer;
     buffer.setData(Data);
     buffer.open(QIODevice::ReadOnly);
+    DVAllowPictureAllocations();
     QImageReader reader(&buffer, "ico");
     reader.jumpToImage(best);
     QImage image;

@@ -93,7 +93,7 @@ QByteArray DVListLevelFontRTF(
     const TFont& Font, const TDVStyle* DVStyle, const TDVColorList& ColorList, const TDVRTFFontTable* FontTable)
 {
     QByteArray out;
-    const int fontIndex = FontTable ? FontTable->Find(Font.Name(), (unsigned char)Font.Charset()) : -1;
+    const int fontIndex = FontTable ? FontTable->Find(Font.Name(), Font.Charset()) : -1;
     if (fontIndex >= 0)
         out += "\\f" + QByteArray::number(fontIndex);
     const TFontStyles style = Font.Style();

@@ -10,6 +10,7 @@
 #include "richtext/model/styles/para_info.h"
 #include "richtext/model/text/unicode_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -54,16 +55,8 @@ template <typename V> void VisitMarkerFont(V& v, TDVMarkerFont& f)
 {
     v.Prop("Name", f.Name(), [&](const QString& x) { f.SetName(x); });
     // The resolution first: setting it recomputes the height.
-    v.Prop("PixelsPerInch", f.PixelsPerInch(), [&](int x) {
-        if (x < 1 || x > MaxPixelsPerInch)
-            DVFInvalidFormat();
-        f.SetPixelsPerInch(x);
-    });
-    v.Prop("Height", f.Height(), [&](int x) {
-        if (x < -MaxFontHeight || x > MaxFontHeight)
-            DVFInvalidFormat();
-        f.SetHeight(x);
-    });
+    v.RangedProp("PixelsPerInch", f.PixelsPerInch(), 1, MaxPixelsPerInch, [&](int x) { f.SetPixelsPerInch(x); });
+    v.RangedProp("Height", f.Height(), -MaxFontHeight, MaxFontHeight, [&](int x) { f.SetHeight(x); });
     v.SetProp("Style", f.Style(), 4, [&](TFontStyles x) { f.SetStyle(x); });
     v.Prop("Stretch", f.Stretch(), [&](int x) { f.SetStretch(x); });
     v.Prop("Color", f.Color(), [&](int x) { f.SetColor(x); });
@@ -209,7 +202,9 @@ public:
     void Field(const char* Name, bool& Value) { Int(Name, Value ? 1 : 0); }
     void Field(const char* Name, QString& Value) { Bytes(Name, StringType, DVUWideToRaw(Value)); }
     void Field(const char* Name, QByteArray& Value) { Bytes(Name, BytesType, Value); }
-    void Ranged(const char* Name, int& Value, int, int) { Int(Name, Value); }
+    // What the reader takes: a value beyond the range is written as its nearer end.
+    void Ranged(const char* Name, int& Value, int Low, int High) { Int(Name, std::clamp(Value, Low, High)); }
+    template <typename F> void RangedProp(const char* Name, int Value, int Low, int High, F) { Ranged(Name, Value, Low, High); }
     template <typename E> void Enum(const char* Name, E& Value, E) { Int(Name, int(Value)); }
     template <typename E> void Set(const char* Name, TFlagSet<E>& Value, int)
     {
@@ -383,6 +378,13 @@ public:
     {
         const bool before = FMatched;
         Field(Name, Value);
+        if (!before && FMatched)
+            Setter(Value);
+    }
+    template <typename F> void RangedProp(const char* Name, int Value, int Low, int High, F Setter)
+    {
+        const bool before = FMatched;
+        Ranged(Name, Value, Low, High);
         if (!before && FMatched)
             Setter(Value);
     }

@@ -176,8 +176,13 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
         {"<table rows=\"2\" cols=\"2\"><row><cell /><cell rowspan=\"2\" /></row><row><cell colspan=\"2\" /></row></table>",
             "cuts a merged cell"},
         {QByteArray("<x>").repeated(1100), "nested deeper"},
-        // A stray end tag ended the document where it stood, with nothing said.
+        // A stray end tag ended the document where it stood, with nothing said; text and elements
+        // after the root element, and an element from a value without quotes on, were dropped.
         {"</utext><utext>ZZ99</utext>", "End tag \"</utext>\" does not close the open element \"document\" at line "},
+        {"</document></dvxml>AA77<dvxml><document>", "Text \"AA77\" stands outside the root element at line "},
+        {"</document></dvxml><dvxml><document><utext>AA77</utext>",
+            "A second root element \"dvxml\" follows the root element at line "},
+        {"<utext textstyleno=0>AA77</utext>", "The value of attribute \"textstyleno\" is not in double quotes at line "},
     };
     const std::string before = State();
     const int undoable = int(Edit->UndoAction());

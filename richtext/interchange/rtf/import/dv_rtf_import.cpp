@@ -176,7 +176,10 @@ const TDVRTFFont* TDVRTFReaderProperties::TImport::CurrentFont() const
 
 int TDVRTFReaderProperties::TImport::CurrentCodePage() const
 {
-    // The font's character set, else the document's code page (ansicpg).
+    // The font's character set, else the document's code page (ansicpg). The reader delivers the
+    // text of the Macintosh and PC sets in the western set, and their styles are western ones.
+    if (const TDVRTFFont* font = CurrentFont(); font && (font->Charset == 77 || font->Charset == 254))
+        return DVUCharsetToCodePage(0);
     return int(Reader.GetCurrentCodePage());
 }
 
@@ -233,7 +236,8 @@ void TDVRTFReaderProperties::TImport::AddText(
         item->ItemOptions.Include(dvioUnicode);
     TDVRawByteString raw;
     if (Wide)
-        raw = styleUnicode ? DVUWideToRaw(*Text16) : Reader.UnicodeToAnsi(*Text16);
+        // In the code page of the style it goes into.
+        raw = styleUnicode ? DVUWideToRaw(*Text16) : DVURawToAnsi(CurrentDVData->GetStyleCodePage(styleNo), DVUWideToRaw(*Text16));
     else if (styleUnicode) {
         raw = DVUAnsiToRaw(CurrentCodePage(), *Text8);
     } else

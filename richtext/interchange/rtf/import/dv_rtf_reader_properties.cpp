@@ -180,7 +180,9 @@ TDVRTFErrorCode TDVRTFReaderProperties::Run(TCustomDVData* ADVData, bool EditFla
         }
     } done{*this, import, before, AIndex};
     import.Prepare();
+    Messages.clear();
     TDVRTFErrorCode result = Read(reader);
+    Messages = reader.Messages;
     import.Finish();
     done.Kept = ImportKept(result);
     ErrorCode = result;

@@ -266,18 +266,30 @@ TEST_F(BadValuesPrintTest, TextSizesPastWhatALineHoldsAreRefusedAndTheLargestPri
         EXPECT_THROW(Load(SizedDocument(QByteArray::number(size))), EDocViewXMLError);
         EXPECT_EQ(ViewDVF(), open);
     }
+    // The writer writes no size past it: the file (binary) holds a size of its own put in place of
+    // the size written (the style stream's "Size", an integer, and its four bytes).
+    const auto sizeBytes = [](int Size) {
+        QByteArray bytes("\x04Size\x02", 6);
+        for (int i = 0; i < 4; ++i)
+            bytes += char((unsigned(Size) >> (8 * i)) & 0xFF);
+        return bytes;
+    };
     for (const int size : {DVMaxFontSize + 1, 32768, 100000}) {
         SCOPED_TRACE(size);
         TDVStyle sheet;
-        sheet.TextStyles()[0].Size = size;
+        sheet.TextStyles()[0].Size = 713;
         TDVRootData doc(&sheet);
         doc.DVFOptions = options;
         doc.AddNL(QStringLiteral("Big"), 0, 0);
         QBuffer dvf;
         dvf.open(QIODevice::ReadWrite);
         doc.SaveDVFToStream(dvf, false, clNone, nullptr, nullptr);
-        dvf.seek(0);
-        EXPECT_FALSE(View->LoadDVFFromStream(dvf));
+        QByteArray bytes = dvf.data();
+        ASSERT_TRUE(bytes.contains(sizeBytes(713)));
+        bytes.replace(sizeBytes(713), sizeBytes(size));
+        QBuffer patched(&bytes);
+        patched.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(View->LoadDVFFromStream(patched));
         EXPECT_EQ(ViewDVF(), open);
     }
 }

@@ -25,8 +25,10 @@
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/view/control/doc_view_dv_data.h"
+#include "support/seed_range.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -39,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -697,6 +700,147 @@ protected:
                 ADD_FAILURE() << "all together: " << problem;
     }
 
+    // The DVF of a document of the numbers Cases, each at its value.
+    static QByteArray DvfOf(const std::vector<std::pair<const TDvfNumber*, long long>>& Cases, TNumberWords& Words)
+    {
+        TDVStyle sheet;
+        sheet.TextStyles()[0].FontName = QStringLiteral("DejaVu Sans");
+        sheet.TextStyles()[0].Size = 10;
+        TDVRootData doc(&sheet);
+        doc.DVFOptions = DvfOptions;
+        std::vector<TStreamPatch> patches;
+        for (const auto& [n, value] : Cases)
+            n->Make(sheet, doc, value, Words, patches);
+        return DvfWithNumbers(doc, patches);
+    }
+    bool LoadDvf(const QByteArray& Dvf)
+    {
+        QBuffer buffer;
+        buffer.setData(Dvf);
+        buffer.open(QIODevice::ReadOnly);
+        return View->LoadDVFFromStream(buffer);
+    }
+    // The viewer's document read from Rtf: the reader's result. With FreshStyles it is read into the
+    // styles of a new sheet (a read may add styles to those the viewer has).
+    TDVRTFErrorCode LoadRtf(const QByteArray& Rtf, bool FreshStyles = false)
+    {
+        View->Clear();
+        if (FreshStyles) {
+            TDVStyle fresh;
+            fresh.TextStyles()[0].FontName = QStringLiteral("DejaVu Sans");
+            Sheet.SetTextStyles(fresh.TextStyles());
+            Sheet.SetParaStyles(fresh.ParaStyles());
+            Sheet.SetListStyles(fresh.ListStyles());
+        }
+        QBuffer buffer;
+        buffer.setData(Rtf);
+        buffer.open(QIODevice::ReadOnly);
+        return View->DVData()->LoadRTFFromStream(buffer);
+    }
+    QByteArray ViewRtf() const
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        View->SaveRTFToStream(buffer, false);
+        return buffer.data();
+    }
+    // Every control word that changes a property (but those that hide words or skip characters).
+    static std::vector<QByteArray> RtfPropertyWords()
+    {
+        const QList<QByteArray> hiding{"v", "uc"};
+        std::vector<QByteArray> keywords;
+        for (int i = 0; i < RTFKeywordCount; ++i) {
+            const TDVRTFsymbol& k = RTFKeyword(i);
+            const QByteArray name(k.Keyword.data(), qsizetype(k.Keyword.size()));
+            if (k.Kwd == rtf_kwd_Prop && !hiding.contains(name))
+                keywords.push_back(name);
+        }
+        return keywords;
+    }
+    // The RTF of the control words Words (each with its value), each in every place it may stand.
+    static QByteArray RtfOf(const std::vector<QByteArray>& Words, TNumberWords& Numbers)
+    {
+        QByteArray body;
+        for (const QByteArray& word : Words)
+            body += RtfFragment(word, Numbers);
+        return RtfDocument(body);
+    }
+
+    // The text of a document and of the documents in its cells, in order, paragraphs and items
+    // other than text apart.
+    static void DocumentText(TCustomDVData& D, QString& Text)
+    {
+        for (int i = 0; i < D.ItemCount(); ++i) {
+            TCustomDVItemInfo* item = D.GetItem(i);
+            if (!item->SameAsPrev())
+                Text += u' ';
+            if (item->StyleNo >= 0) {
+                Text += D.GetItemTextW(i);
+                continue;
+            }
+            Text += u' ';
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(item))
+                for (int r = 0; r < table->RowCount(); ++r)
+                    for (int c = 0; c < table->ColCount(); ++c)
+                        if (TDVTableCellData* cell = table->Cells(r, c)) {
+                            DocumentText(*cell, Text);
+                            Text += u' ';
+                        }
+        }
+    }
+    // The words "n<number>" of the viewer's document.
+    QStringList ViewWords() const
+    {
+        QString text;
+        DocumentText(*View->DVData(), text);
+        static const QRegularExpression word(QStringLiteral("^n[0-9]+$"));
+        return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).filter(word);
+    }
+
+    // What is wrong with the viewer's document written by each writer (document XML, DVF, RTF) and
+    // read back by its reader: refused, or read with other words, or (document XML and DVF)
+    // written again otherwise. The viewer keeps its document.
+    std::vector<std::string> WriteBackProblems()
+    {
+        std::vector<std::string> problems;
+        const QByteArray dvf = ViewDVF();
+        const QStringList words = ViewWords();
+        const auto words_differ = [&](const char* Writer) {
+            const QStringList read = ViewWords();
+            if (read == words)
+                return false;
+            qsizetype at = 0;
+            while (at < read.size() && at < words.size() && read[at] == words[at])
+                ++at;
+            problems.push_back(std::string(Writer) + " read back with other words: " + std::to_string(read.size())
+                + " instead of " + std::to_string(words.size()) + ", from word " + std::to_string(at) + " \""
+                + read.value(at).left(60).toStdString() + "\" instead of \"" + words.value(at).left(60).toStdString() + "\"");
+            return true;
+        };
+        const QByteArray xml = ViewXml();
+        try {
+            LoadXml(xml);
+            if (!words_differ("document XML") && ViewXml() != xml)
+                problems.push_back("document XML written again differs");
+        } catch (const std::exception& e) {
+            problems.push_back(std::string("document XML written is refused: ") + e.what());
+        }
+        if (!LoadDvf(dvf))
+            problems.push_back("DVF written is refused");
+        else if (!words_differ("DVF") && ViewDVF() != dvf)
+            problems.push_back("DVF written again differs");
+        EXPECT_TRUE(LoadDvf(dvf));
+        const QByteArray rtf = ViewRtf();
+        if (const TDVRTFErrorCode code = LoadRtf(rtf); code != rtf_ec_OK)
+            problems.push_back("RTF written is refused with code " + std::to_string(int(code)));
+        else
+            words_differ("RTF");
+        EXPECT_TRUE(LoadDvf(dvf));
+        return problems;
+    }
+
+    static constexpr TDVFOptions DvfOptions{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
+
     TDocViewXML Xml;
 };
 
@@ -753,26 +897,7 @@ TEST_F(ReaderNumbersTest, DocumentXmlNumbersPrintEveryWordOrAreRefusedByName)
 TEST_F(ReaderNumbersTest, DvfNumbersPrintEveryWordOrTheFileIsRefused)
 {
     const std::vector<TDvfNumber> numbers = DvfNumbers();
-    constexpr TDVFOptions options{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
-    View->DVFOptions = options;
-    // The DVF of a document of the numbers Cases, each at its value.
-    const auto dvfOf = [&](const std::vector<std::pair<const TDvfNumber*, long long>>& Cases, TNumberWords& Words) {
-        TDVStyle sheet;
-        sheet.TextStyles()[0].FontName = QStringLiteral("DejaVu Sans");
-        sheet.TextStyles()[0].Size = 10;
-        TDVRootData doc(&sheet);
-        doc.DVFOptions = options;
-        std::vector<TStreamPatch> patches;
-        for (const auto& [n, value] : Cases)
-            n->Make(sheet, doc, value, Words, patches);
-        return DvfWithNumbers(doc, patches);
-    };
-    const auto load = [&](const QByteArray& Dvf) {
-        QBuffer buffer;
-        buffer.setData(Dvf);
-        buffer.open(QIODevice::ReadOnly);
-        return View->LoadDVFFromStream(buffer);
-    };
+    View->DVFOptions = DvfOptions;
     for (int v = 0; v < 5; ++v) {
         SCOPED_TRACE("value " + std::to_string(v));
         std::vector<std::pair<const TDvfNumber*, long long>> accepted;
@@ -780,7 +905,7 @@ TEST_F(ReaderNumbersTest, DvfNumbersPrintEveryWordOrTheFileIsRefused)
             const long long value = TriedValues(n.Least, n.Greatest, n.Large)[size_t(v)].toLongLong();
             TNumberWords words;
             const QByteArray before = ViewDVF();
-            if (!load(dvfOf({{&n, value}}, words))) {
+            if (!LoadDvf(DvfOf({{&n, value}}, words))) {
                 EXPECT_EQ(ViewDVF(), before) << n.Name << "=" << value << " refused, the document changed";
                 continue;
             }
@@ -793,13 +918,13 @@ TEST_F(ReaderNumbersTest, DvfNumbersPrintEveryWordOrTheFileIsRefused)
                 for (int i : Indexes)
                     cases.push_back(accepted[size_t(i)]);
                 TNumberWords words;
-                EXPECT_TRUE(load(dvfOf(cases, words)));
+                EXPECT_TRUE(LoadDvf(DvfOf(cases, words)));
                 return words;
             },
             [&](int i) { return std::string(accepted[size_t(i)].first->Name) + "=" + std::to_string(accepted[size_t(i)].second); },
             [&] {
                 const QByteArray dvf = ViewDVF();
-                return load(dvf) && ViewDVF() == dvf ? std::string() : std::string("read back otherwise");
+                return LoadDvf(dvf) && ViewDVF() == dvf ? std::string() : std::string("read back otherwise");
             },
             QStringLiteral("dvf_%1").arg(v));
     }
@@ -810,25 +935,10 @@ TEST_F(ReaderNumbersTest, DvfNumbersPrintEveryWordOrTheFileIsRefused)
 // and written and read back the same.
 TEST_F(ReaderNumbersTest, RtfNumbersPrintEveryWordOrAreRefused)
 {
-    View->DVFOptions = TDVFOptions{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
-    // Words in these are hidden, or the characters after them skipped, as they ask.
-    const QList<QByteArray> hiding{"v", "uc"};
-    std::vector<QByteArray> keywords;
-    for (int i = 0; i < RTFKeywordCount; ++i) {
-        const TDVRTFsymbol& k = RTFKeyword(i);
-        const QByteArray name(k.Keyword.data(), qsizetype(k.Keyword.size()));
-        if (k.Kwd == rtf_kwd_Prop && !hiding.contains(name))
-            keywords.push_back(name);
-    }
+    View->DVFOptions = DvfOptions;
+    const std::vector<QByteArray> keywords = RtfPropertyWords();
     const auto load = [&](const std::vector<QByteArray>& Words, TNumberWords& Numbers) {
-        QByteArray body;
-        for (const QByteArray& word : Words)
-            body += RtfFragment(word, Numbers);
-        View->Clear();
-        QBuffer buffer;
-        buffer.setData(RtfDocument(body));
-        buffer.open(QIODevice::ReadOnly);
-        return View->LoadRTFFromStream(buffer);
+        return LoadRtf(RtfOf(Words, Numbers)) == rtf_ec_OK;
     };
     for (int v = 0; v < 5; ++v) {
         const QByteArray value = TriedValues(INT_MIN, INT_MAX, 32767)[size_t(v)];
@@ -858,5 +968,119 @@ TEST_F(ReaderNumbersTest, RtfNumbersPrintEveryWordOrAreRefused)
                 return View->LoadDVFFromStream(again) && ViewDVF() == dvf ? std::string() : std::string("read back otherwise");
             },
             QStringLiteral("rtf_%1").arg(v));
+    }
+}
+
+// Every writer writes only what its reader takes: documents of random numbers of each reader, each
+// number at one of the values tried above or at any value it may have, and the RTF inputs of the
+// fuzzing seeds, read with their styles added as needed, written as document XML, DVF and RTF and
+// read back by each writer's reader, with the same words (and document XML and DVF written again
+// the same). PELMAR_WRITER_SEEDS=first:count makes other documents.
+TEST_F(ReaderNumbersTest, EveryWriterWritesWhatItsReaderTakes)
+{
+    View->DVFOptions = DvfOptions;
+    auto& reading = dynamic_cast<TDVRTFReaderProperties&>(*View->RTFReadProperties());
+    reading.TextStyleMode = dvrsAddIfNeeded;
+    reading.ParaStyleMode = dvrsAddIfNeeded;
+    const auto expectSound = [&](const std::string& What) {
+        for (const std::string& problem : WriteBackProblems())
+            ADD_FAILURE() << What << ": " << problem;
+    };
+    // DVF keeps a bullet's pictures only by the number of a picture list the program gives it when
+    // it reads, which the bullets of document XML have not.
+    std::vector<TXmlNumber> xmlNumbers = XmlNumbers();
+    std::erase_if(xmlNumbers, [](const TXmlNumber& N) { return QByteArray(N.Element) == "bullet"; });
+    const std::vector<TDvfNumber> dvfNumbers = DvfNumbers();
+    const std::vector<QByteArray> rtfWords = RtfPropertyWords();
+    constexpr int NumbersPerDocument = 12;
+    for (const unsigned seed : SeedRange("PELMAR_WRITER_SEEDS", 90)) {
+        std::mt19937 random(seed);
+        const auto pick = [&](size_t Count) { return size_t(random() % Count); };
+        // One of the values tried, or any within the number's range.
+        const auto value = [&](long long Least, long long Greatest, long long Large) {
+            const size_t k = pick(6);
+            if (k < 5)
+                return TriedValues(Least, Greatest, Large)[k].toLongLong();
+            return std::uniform_int_distribution<long long>(Least, Greatest)(random);
+        };
+        std::string what = "seed " + std::to_string(seed) + ",";
+        switch (seed % 3) {
+        case 0: {
+            // Numbers refused alone are left out.
+            std::vector<std::pair<const TXmlNumber*, QByteArray>> cases;
+            for (int i = 0; i < NumbersPerDocument; ++i) {
+                const TXmlNumber& n = xmlNumbers[pick(xmlNumbers.size())];
+                const QByteArray v = QByteArray::number(value(n.Least, n.Greatest, 2147483648LL));
+                TXmlParts alone;
+                TNumberWords words;
+                n.Make(alone, v, words);
+                try {
+                    LoadXml(XmlDocument(alone));
+                } catch (const std::exception&) {
+                    continue;
+                }
+                cases.emplace_back(&n, v);
+                what += std::string(" ") + n.Element + " " + n.Attribute + "=" + v.toStdString();
+            }
+            TXmlParts parts;
+            TNumberWords words;
+            for (const auto& [n, v] : cases)
+                n->Make(parts, v, words);
+            EXPECT_NO_THROW(LoadXml(XmlDocument(parts))) << what;
+            break;
+        }
+        case 1: {
+            std::vector<std::pair<const TDvfNumber*, long long>> cases;
+            for (int i = 0; i < NumbersPerDocument; ++i) {
+                const TDvfNumber& n = dvfNumbers[pick(dvfNumbers.size())];
+                const long long v = value(n.Least, n.Greatest, n.Large);
+                TNumberWords words;
+                if (!LoadDvf(DvfOf({{&n, v}}, words)))
+                    continue;
+                cases.emplace_back(&n, v);
+                what += std::string(" ") + n.Name + "=" + std::to_string(v);
+            }
+            TNumberWords words;
+            EXPECT_TRUE(LoadDvf(DvfOf(cases, words))) << what;
+            break;
+        }
+        default: {
+            std::vector<QByteArray> cases;
+            for (int i = 0; i < NumbersPerDocument; ++i) {
+                const QByteArray word = "\\" + rtfWords[pick(rtfWords.size())] + QByteArray::number(value(INT_MIN, INT_MAX, 32767));
+                TNumberWords words;
+                if (LoadRtf(RtfOf({word}, words), true) != rtf_ec_OK)
+                    continue;
+                cases.push_back(word);
+                what += " " + word.toStdString();
+            }
+            // Words the reader takes alone may end the read together: a cell's property after a
+            // row that left no cell being defined. Such a document is not read, nor written.
+            TNumberWords words;
+            if (LoadRtf(RtfOf(cases, words), true) != rtf_ec_OK)
+                continue;
+            break;
+        }
+        }
+        expectSound(what);
+    }
+
+    // What the fuzzing seeds of the RTF readers read (an RTF file, or an import's options and RTF).
+    for (const char* folder : {"rtf_reader", "rtf_import"}) {
+        QDirIterator files(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/") + QLatin1String(folder), QDir::Files,
+            QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray rtf = file.readAll();
+            if (rtf.startsWith('#'))
+                continue;
+            if (!rtf.startsWith('{'))
+                rtf.remove(0, 2);
+            const TDVRTFErrorCode code = LoadRtf(rtf, true);
+            if (code == rtf_ec_OK || code == rtf_ec_UnmatchedBrace)
+                expectSound(path.toStdString());
+        }
     }
 }

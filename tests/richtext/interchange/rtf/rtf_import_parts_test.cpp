@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <utility>
 
@@ -585,15 +586,15 @@ TEST_F(RtfImportTest, PngPictureWrittenByPandocComesIn)
 // as they were, whether the RTF is loaded or inserted.
 TEST_F(RtfImportTest, RefusedReadsLeaveTheDocumentAsItWas)
 {
-    // The information header of a bitmap 2^31 - 1 pixels wide and 1 high, 24 bits a pixel.
-    const QByteArray wide = "28000000ffffff7f01000000010018" + QByteArray(50, '0');
+    // The information header of a bitmap 0 pixels wide and 1 high, 24 bits a pixel.
+    const QByteArray noWidth = "280000000000000001000000010018" + QByteArray(50, '0');
     const struct
     {
         const char* Name;
         QByteArray Body;
         TDVRTFErrorCode Code;
     } cases[] = {
-        {"picture 2^31 - 1 wide", "text {\\pict\\dibitmap0 " + wide + "} after\\par}", rtf_ec_InvalidPicture},
+        {"picture 0 wide", "text {\\pict\\dibitmap0 " + noWidth + "} after\\par}", rtf_ec_InvalidPicture},
         {"binary count past the end", "text \\bin999999999 xyz\\par more}", rtf_ec_EndOfFile},
         {"PNG cut short", "text {\\pict\\pngblip 89504e470d0a1a0a0000}\\par}", rtf_ec_InvalidPicture},
     };
@@ -635,6 +636,75 @@ TEST_F(RtfImportTest, RefusedReadsLeaveTheDocumentAsItWas)
     EXPECT_EQ(Describe(header), QStringLiteral("|new"));
     EXPECT_GT(Sheet.TextStyles().Count(), textStyles);
     EXPECT_GT(Sheet.ParaStyles().Count(), paraStyles);
+}
+
+// A PNG file of a grey picture of Width x Height pixels, two bits a pixel, all black: small, but read
+// as a bitmap of four bytes a pixel.
+QByteArray GreyPng(int Width, int Height)
+{
+    const auto crc = [](const QByteArray& Bytes) {
+        quint32 c = 0xFFFFFFFF;
+        for (const char b : Bytes) {
+            c ^= uchar(b);
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+        }
+        return ~c;
+    };
+    const auto chunk = [&](const QByteArray& Type, const QByteArray& Data) {
+        QByteArray out(4, '\0');
+        qToBigEndian(quint32(Data.size()), out.data());
+        QByteArray tail(4, '\0');
+        qToBigEndian(crc(Type + Data), tail.data());
+        return out + Type + Data + tail;
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(Width), header.data());
+    qToBigEndian(quint32(Height), header.data() + 4);
+    header[8] = 2;
+    // Each row: its filter byte and its pixels, all 0; qCompress puts the length before the stream.
+    const QByteArray rows(qsizetype(Height) * (1 + (Width * 2 + 7) / 8), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(rows, 9).mid(4))
+        + chunk("IEND", {});
+}
+
+// A picture beyond the size limits, a side or in all, shows as the invalid picture with a message
+// naming its size, and the rest of the document is read; a PNG within them that Qt's own limit of
+// 128 MB would refuse comes in whole.
+TEST_F(RtfImportTest, APictureBeyondTheSizeLimitsShowsAsInvalidAndTheRestIsRead)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/pictures_beyond_the_size_limits.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The bitmap 2^31 - 1 pixels wide and 1 high besides.
+    const QByteArray wide = "\\pard{\\pict\\dibitmap0 28000000ffffff7f01000000010018" + QByteArray(50, '0') + "}\\par}";
+    const QByteArray rtf = file.readAll().trimmed().chopped(1) + wide;
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe().toStdString(), "|before|<-3>|between|<-3>|<-3>|after|<-3>");
+    const QImage invalid = DVInvalidPictureGraphic(&Sheet)->ToImage();
+    for (int i = 0; i < Doc.ItemCount(); ++i) {
+        if (const TDVGraphicItemInfo* picture = PictureAt(Doc, i)) {
+            EXPECT_EQ(picture->Image->ToImage(), invalid) << "item " << i;
+        }
+    }
+    // The shape's picture and the one beside it for readers without shapes are both too large.
+    const QStringList sizes{"65501 x 1", "8193 x 8192", "8193 x 8192", "8193 x 8192", "2147483647 x 1"};
+    ASSERT_EQ(Props->Messages.size(), sizes.size()) << Props->Messages.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        EXPECT_TRUE(Props->Messages[i].contains(sizes[i] + " pixels")) << Props->Messages[i].toStdString();
+
+    Doc.Clear();
+    QByteArray large = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard before\\par";
+    for (const QSize size : {QSize(8192, 4097), QSize(8000, 5000)})
+        large += "{\\pict\\pngblip " + GreyPng(size.width(), size.height()).toHex() + "}\\par";
+    ASSERT_EQ(Load(large + "\\pard after\\par}"), rtf_ec_OK);
+    EXPECT_EQ(Describe().toStdString(), "|before|<-3>|<-3>|after");
+    EXPECT_TRUE(Props->Messages.isEmpty()) << Props->Messages.join(u'\n').toStdString();
+    for (const auto& [i, size] : {std::pair{1, QSize(8192, 4097)}, std::pair{2, QSize(8000, 5000)}}) {
+        const TDVGraphicItemInfo* picture = PictureAt(Doc, i);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Image->ToImage().size(), size);
+    }
 }
 
 } // namespace

@@ -2,15 +2,20 @@
 // adding styles only where none is equal, is the same document (DVF with its styles).
 #include "rtf_import_fixture.h"
 
+#include "support/office_suite.h"
+
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/model/text/code_page.h"
 #include "richtext/tables/table_item.h"
 
 #include <QPainter>
+
+#include <map>
 
 namespace {
 
@@ -296,5 +301,162 @@ TEST_P(RtfImportRoundTrip, GivesTheSameDocument)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfImportRoundTrip, ::testing::ValuesIn(RoundTripCases),
     [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
+
+} // namespace
+
+namespace {
+
+// Text in 8-bit styles of every character set written as RTF and read back: each paragraph of one
+// style, and a paragraph that switches between all of them, with the Unicode duplicates of 8-bit
+// text written and not, comes back the same in every Unicode mode of the reader.
+struct TCodePageCase
+{
+    const char* Name;
+    int Charset;
+    const char* Text;
+};
+
+const TCodePageCase CodePageCases[] = {
+    // Bytes that name special characters in the western code page: a bullet, a no-break space.
+    {"western", 0, "caf\u00e9 \u2013 \u201cquoted\u201d \u2022 \u20ac\u00a0\u00ff"},
+    {"default", 1, "\u041f\u0440\u0438\u0432\u0435\u0442 \u2022"},
+    {"east European", 238, "\u0141\u00f3d\u017a \u017c\u00f3\u0142w \u0158 \u011b \u2022"},
+    {"Cyrillic", 204, "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u00ab\u0451\u00bb \u2022"},
+    {"Greek", 161, "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u0386\u0388"},
+    {"Turkish", 162, "\u0130stanbul \u011f\u00fc\u015f\u00f6\u00e7"},
+    {"Hebrew", 177, "\u05e2\u05d1\u05e8\u05d9\u05ea"},
+    {"Arabic", 178, "\u0627\u0644\u0639\u0631\u0628\u064a\u0629"},
+    {"Baltic", 186, "Lietuvi\u0173 \u0105\u010d\u0119\u0117\u012f\u0161\u0173\u016b\u017e"},
+    {"Thai", 222, "\u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22"},
+    // Double-byte characters whose bytes are those of a bullet, a no-break space, a backslash
+    // and braces elsewhere.
+    {"Shift-JIS", 128, "\u8868\u793a\u30bd\u80fd\u3042\u8150\u5e9c\u6276 \uff61\uff71\u69cb"},
+    {"simplified Chinese", 134, "\u7b80\u4f53\u660e\u665e\u6652\u66ca\u6674\u71f6\u7257"},
+    {"traditional Chinese", 136, "\u7e41\u9ad4\u8a31\u529f\u84cb\u4e48\u5efe\u5f13"},
+    {"Korean", 129, "\ud55c\uad6d\uc5b4\ube37\ube2c\uc82c\uc819"},
+    {"Johab", 130, "\ud55c\uad6d\uc5b4"},
+    {"Vietnamese", 163, "Ti\u00ea\u0301ng Vi\u00ea\u0323t \u0111"},
+    {"Macintosh", 77, "\u0416\u0436\u2020\u00ae \u2022"},
+    // Bytes of a bullet and a no-break space elsewhere that are letters here.
+    {"OEM", 255, "\u0416\u0436\u2563 \u0425\u0430\u0442\u0430"},
+    {"PC", 254, "\u00c7\u00fc\u00e9"},
+    {"symbol", 2, "abg \u00b7\u2022"},
+    {"unknown", 100, "\u0436\u00ab\u00bb"},
+};
+
+// A paragraph of text in an 8-bit style of each case, then one paragraph of the styles in turn with
+// Unicode text after each.
+void CodePageDocument(TDVRootData& Doc, TDVStyle& Sheet, bool DuplicateUnicode)
+{
+    Sheet.DefCodePage = 1251;
+    Sheet.TextStyles().Clear();
+    TFontInfo& unicode = Sheet.TextStyles().Add();
+    unicode.FontName = QStringLiteral("Arial");
+    unicode.Unicode = true;
+    if (DuplicateUnicode)
+        Doc.RTFOptions.Include(dvrtfDuplicateUnicode);
+    for (const TCodePageCase& c : CodePageCases) {
+        TFontInfo& font = Sheet.TextStyles().Add();
+        font.FontName = QStringLiteral("Arial");
+        font.Unicode = false;
+        font.Charset = c.Charset;
+        Doc.AddNL(QString::fromUtf8(c.Text), Sheet.TextStyles().Count() - 1, 0);
+        ASSERT_EQ(Doc.GetItemTextW(Doc.ItemCount() - 1), QString::fromUtf8(c.Text)) << c.Name;
+        ASSERT_FALSE(Doc.GetItem(Doc.ItemCount() - 1)->ItemOptions.Contains(dvioUnicode)) << c.Name;
+    }
+    for (size_t i = 0; i < std::size(CodePageCases); ++i) {
+        Doc.AddNL(QString::fromUtf8(CodePageCases[i].Text), int(i) + 1, i == 0 ? 0 : -1);
+        Doc.AddNL(QStringLiteral(" \u00e9\u200e\u3042 "), 0, -1);
+    }
+}
+
+QByteArray RtfOf(TCustomDVData& Doc)
+{
+    QBuffer rtf;
+    rtf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(Doc.SaveRTFToStream(
+        rtf, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr, nullptr));
+    return rtf.data();
+}
+
+// Where two texts part, each from there on.
+void ExpectSameText(const QString& Read, const QString& Written, const std::string& What)
+{
+    qsizetype at = 0;
+    while (at < Read.size() && at < Written.size() && Read[at] == Written[at])
+        ++at;
+    EXPECT_EQ(Read.mid(at).toStdString(), Written.mid(at).toStdString()) << What << " from character " << at;
+}
+
+class RtfCodePageRoundTrip : public RtfImportTest
+{
+};
+
+// Read back by our reader in each of its Unicode modes, and by the office suite's word processor.
+TEST_F(RtfCodePageRoundTrip, TextOfEightBitStylesOfEveryCharacterSetComesBackTheSame)
+{
+    std::map<QString, QByteArray> exported;
+    QStringList written;
+    for (const bool duplicate : {false, true}) {
+        TDVStyle original;
+        TDVRootData source(&original);
+        CodePageDocument(source, original, duplicate);
+        const QByteArray rtf = RtfOf(source);
+        exported[duplicate ? QStringLiteral("duplicates") : QStringLiteral("unicode")] = rtf;
+        written = Describe(source).split(u'|');
+        for (const TDVReaderUnicode mode : {dvruOnlyUnicode, dvruMixed, dvruNoUnicode}) {
+            SCOPED_TRACE(std::string(duplicate ? "with" : "without") + " Unicode duplicates, reader mode "
+                + std::to_string(int(mode)));
+            Doc.Clear();
+            Sheet.TextStyles().Clear();
+            Sheet.TextStyles().Add().Unicode = true;
+            Props->UnicodeMode = mode;
+            Props->TextStyleMode = dvrsAddIfNeeded;
+            ASSERT_EQ(Load(rtf), rtf_ec_OK);
+            const QStringList read = Describe().split(u'|');
+            ASSERT_EQ(read.size(), written.size()) << rtf.toStdString();
+            for (qsizetype i = 1; i < read.size(); ++i) {
+                // Without Unicode the reader keeps what the code pages of the styles it reads into
+                // hold: not the Unicode text between the styles, nor the text of the Macintosh and
+                // OEM sets, written as Unicode and read into a western and a default style.
+                if (mode == dvruNoUnicode
+                    && (i > qsizetype(std::size(CodePageCases)) || CodePageCases[i - 1].Charset == 77
+                        || CodePageCases[i - 1].Charset == 255))
+                    continue;
+                ExpectSameText(read[i], written[i], "paragraph " + std::to_string(i));
+            }
+        }
+    }
+
+    const QString office = OfficeSuiteProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the word processor did not read the text";
+    std::map<QString, QString> texts;
+    QString error;
+    ASSERT_TRUE(OfficeSuiteTexts(office, exported, texts, error)) << error.toStdString();
+    // Its text has no paragraph before the first.
+    written.removeFirst();
+    for (const auto& [name, rtf] : exported) {
+        SCOPED_TRACE(name.toStdString());
+        // The codes of a symbol font as the word processor gives them: byte xx as U+F0xx (none of
+        // them a bullet of another font); as the text of the symbol style, the characters of those
+        // bytes in the system's code page.
+        QString text = texts[name];
+        for (size_t i = 0; i < std::size(CodePageCases); ++i) {
+            if (CodePageCases[i].Charset != SYMBOL_CHARSET)
+                continue;
+            for (const QChar c : OfficeTextLines(text).value(qsizetype(i))) {
+                EXPECT_TRUE(c == u' ' || (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)) << "U+" << std::hex << int(c.unicode());
+            }
+        }
+        for (QChar& c : text)
+            if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
+                c = CodePageToText(CP_ACP, QByteArray(1, char(c.unicode() - 0xF000))).value_or(QString(u'?')).at(0);
+        const QStringList read = OfficeTextLines(text);
+        ASSERT_EQ(read.size(), written.size()) << rtf.toStdString();
+        for (qsizetype i = 0; i < read.size(); ++i)
+            ExpectSameText(read[i], written[i].trimmed(), "paragraph " + std::to_string(i));
+    }
+}
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "richtext/model/items/text_items.h"
 
+#include <QFile>
+
 namespace {
 
 struct TTextCase
@@ -58,6 +60,35 @@ TEST_F(RtfImportTest, PiecesOfOneRunMakeOneItem)
     EXPECT_EQ(Describe(), QString::fromUtf8("|Пр a иbcd"));
     EXPECT_EQ(Doc.ItemCount(), 4);
     EXPECT_EQ(Doc.GetItemTextW(0), QString::fromUtf8("Пр a и"));
+}
+
+} // namespace
+
+namespace {
+
+// Text of the Macintosh and PC character sets (which the reader delivers in the western set) and
+// Unicode text in a font of another code page than the document's, in every Unicode mode of the
+// reader and into a given 8-bit style: the characters of the file.
+TEST_F(RtfImportTest, TextOfEachFontsCharacterSetIsReadInEveryUnicodeMode)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/macintosh_pc_and_east_european_text.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    TFontInfo& eastEuropean = Sheet.TextStyles().Add();
+    eastEuropean.Unicode = false;
+    eastEuropean.Charset = 238;
+    const int given = Sheet.TextStyles().Count() - 1;
+    const std::pair<TDVReaderUnicode, TDVReaderStyleMode> cases[] = {{dvruOnlyUnicode, dvrsAddIfNeeded},
+        {dvruMixed, dvrsAddIfNeeded}, {dvruNoUnicode, dvrsAddIfNeeded}, {dvruOnlyUnicode, dvrsUseSpecified}};
+    for (const auto& [unicode, styles] : cases) {
+        SCOPED_TRACE("Unicode mode " + std::to_string(int(unicode)) + ", style mode " + std::to_string(int(styles)));
+        Doc.Clear();
+        Props->UnicodeMode = unicode;
+        Props->TextStyleMode = styles;
+        Props->SetTextStyleNo(given);
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        EXPECT_EQ(Describe().toStdString(), "|\u00c4\u00e9\u2022|\u00c7\u00fc\u00e9|\u0141\u00f3d\u017a");
+    }
 }
 
 } // namespace

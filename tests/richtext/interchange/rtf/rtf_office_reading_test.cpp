@@ -3,9 +3,7 @@
 #include "rtf_import_fixture.h"
 
 #include "support/office_suite.h"
-#include "support/temp_dir.h"
 
-#include <QFile>
 
 #include <map>
 
@@ -30,15 +28,6 @@ const TOfficeCase OfficeCases[] = {
         "\\'f1\\'ec{\\super 3}\\par x{\\super a}{\\sub b}y{\\super c}\\par{\\super d}\\par end\\par}",
         {QString::fromUtf8("м2 and см3"), "xabyc", "d", "end"}},
 };
-
-// The paragraphs of a text file the word processor wrote.
-QStringList TextParagraphs(const QString& FileName)
-{
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<no text file>")};
-    return OfficeTextLines(QString::fromUtf8(file.readAll()));
-}
 
 class RtfOfficeReading : public RtfImportTest
 {
@@ -73,15 +62,13 @@ TEST_F(RtfOfficeReading, OfficeSuiteReadsExportedSuperscriptInItsParagraph)
     const QString office = OfficeSuiteProgram();
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF was not read by the word processor";
-    TTempDir dir;
+    std::map<QString, QString> texts;
     QString error;
-    ASSERT_TRUE(OfficeSuiteConvert(office, dir, exported, QStringLiteral("txt:Text"), QStringLiteral("text"), error))
-        << error.toStdString();
+    ASSERT_TRUE(OfficeSuiteTexts(office, exported, texts, error)) << error.toStdString();
     for (const TOfficeCase& c : OfficeCases) {
         SCOPED_TRACE(c.Name);
         const QString name = QString::fromLatin1(c.Name);
-        EXPECT_EQ(TextParagraphs(dir.FilePath("text/" + name + ".txt")).join(" | ").toStdString(),
-            c.Paragraphs.join(" | ").toStdString())
+        EXPECT_EQ(OfficeTextLines(texts[name]).join(" | ").toStdString(), c.Paragraphs.join(" | ").toStdString())
             << exported[name].toStdString();
     }
 }

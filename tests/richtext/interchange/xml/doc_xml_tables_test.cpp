@@ -10,6 +10,7 @@
 #include "richtext/tables/table_item.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <random>
@@ -216,8 +217,8 @@ TEST_F(DocXmlTables, ADefaultTableWritesItsSizeAndCellsOnly)
     EXPECT_EQ(DVF(), dvf);
 }
 
-// How rows and cells are found: by their position among the children, covered positions skipped,
-// with the defaults of what they leave out.
+// How rows and cells are found: by their position among the children, the items of covered
+// positions joining the cell that covers them, with the defaults of what they leave out.
 TEST_F(DocXmlTables, RowsAndCellsAreReadByPosition)
 {
     const struct
@@ -227,13 +228,13 @@ TEST_F(DocXmlTables, RowsAndCellsAreReadByPosition)
         std::string Grid;
     } cases[] = {
         {"a span of two columns covers the next cell element",
-            "<table rows=\"2\" cols=\"2\"><row><cell colspan=\"2\"><utext>a</utext></cell><cell><utext>skipped</utext></cell>"
+            "<table rows=\"2\" cols=\"2\"><row><cell colspan=\"2\"><utext>a</utext></cell><cell><utext>joined</utext></cell>"
             "</row><row><cell><utext>c</utext></cell><cell><utext>d</utext></cell></row></table>",
-            "a|-/c|d"},
+            "ajoined|-/c|d"},
         {"a span of two rows covers the cell below",
             "<table rows=\"2\" cols=\"2\"><row><cell rowspan=\"2\"><utext>a</utext></cell><cell><utext>b</utext></cell>"
-            "</row><row><cell><utext>skipped</utext></cell><cell><utext>d</utext></cell></row></table>",
-            "a|b/-|d"},
+            "</row><row><cell><utext>joined</utext></cell><cell><utext>d</utext></cell></row></table>",
+            "ajoined|b/-|d"},
         {"spans past the grid are cut to it",
             "<table rows=\"2\" cols=\"2\"><row><cell /><cell colspan=\"5\" rowspan=\"9\"><utext>b</utext></cell></row>"
             "<row><cell><utext>c</utext></cell></row></table>",
@@ -257,6 +258,32 @@ TEST_F(DocXmlTables, RowsAndCellsAreReadByPosition)
     EXPECT_EQ(t.Rows().Row(0)->VAlign, dvcTop);
     EXPECT_EQ(t.Rows().Row(1)->VAlign, dvcMiddle);
     EXPECT_EQ(t.Cells(1, 0)->VAlign(), dvcBottom);
+}
+
+// The elements of positions a span covers give their items to the cell covering it, each cell's
+// first item starting a paragraph, as merging the cells moves them: the document is that of the
+// table read without spans and merged.
+TEST_F(DocXmlTables, CellsCoveredByASpanGiveTheirItemsToTheCellCoveringIt)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/document_xml/cells_covered_by_a_span_holding_text.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    Read(xml);
+    ASSERT_TRUE(TableAt(1));
+    const TDVTableCellData& cell = *TableAt(1)->Cells(0, 0);
+    QStringList paragraphs;
+    for (int i = 0; i < cell.ItemCount(); ++i)
+        if (cell.GetItem(i)->SameAsPrev())
+            paragraphs.back() += cell.GetItemTextW(i);
+        else
+            paragraphs << cell.GetItemTextW(i);
+    EXPECT_EQ(paragraphs.join(u'|').toStdString(), "AA01|CC02|CC03|CC04|CC05 more");
+    const QByteArray read = DVF();
+
+    Doc.Clear();
+    Read(QByteArray(xml).replace(" colspan=\"2\" rowspan=\"2\"", ""));
+    TableAt(1)->MergeCells(0, 0, 2, 2, true, false);
+    EXPECT_EQ(DVF(), read);
 }
 
 // An item after a table starts a paragraph even when it asks to continue one; a table without a

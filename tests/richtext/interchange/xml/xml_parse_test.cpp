@@ -190,9 +190,6 @@ TEST(XmlParse, AttributeForms)
     EXPECT_EQ(Attr(a, "z"), "a b");
     EXPECT_EQ(Attr(a, "w"), "2");
     // A name ended by a line break or tab still ends at the white space.
-    // Only double quotes delimit values: an unquoted one leaves the tag without an end.
-    TParsed unquoted("<r><a other=unquoted/></r>");
-    EXPECT_EQ(unquoted.Root()->Items.Count(), 0);
     TParsed nl("<a\r\n x=\"1\"/>");
     EXPECT_EQ(nl.Root()->Name, "a");
     EXPECT_EQ(Attr(nl.Root(), "x"), "1");
@@ -234,6 +231,18 @@ TEST(XmlParse, HostileInputIsRefusedWithAClearError)
         {"<?xml encoding=\"&#0;\"?>", "Invalid character reference"},
         {deep, "nested deeper than 1000"},
         {manyAttributes, "More than 1024 attributes"},
+        // Only double quotes delimit values: a value without them ended the document where it
+        // stood, an element later.
+        {"<r><a other=unquoted/></r>", "The value of attribute \"other\" is not in double quotes at line 1, column 13"},
+        {"<r>\r\n<a x=\"1\" y = 'single'/></r>", "The value of attribute \"y\" is not in double quotes at line 2, column 14"},
+        // One root element holds the document: what stands outside it was dropped.
+        {"<dvxml><document><utext>AA01</utext></document></dvxml>\r\n<dvxml><document><utext>AA77</utext></document></dvxml>",
+            "A second root element \"dvxml\" follows the root element at line 2, column 1"},
+        {"<a/><b/>", "A second root element \"b\" follows the root element at line 1, column 5"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\nAA77<dvxml/>",
+            "Text \"AA77\" stands outside the root element at line 2, column 1"},
+        {"<dvxml></dvxml>\r\n  AA77 \r\n", "Text \"AA77\" stands outside the root element at line 2, column 3"},
+        {"<a/><![CDATA[AA77]]>", "Text \"AA77\" stands outside the root element at line 1, column 14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Input.left(60).toStdString());
@@ -250,6 +259,25 @@ TEST(XmlParse, HostileInputIsRefusedWithAClearError)
     EXPECT_THROW(tree.Parse("<a><b/><></a>"), EXMLParseError);
     ASSERT_EQ(tree.Items.Count(), 1);
     EXPECT_EQ(tree.Items[0]->Items.Count(), 1);
+    // The same in files (seeds of the parser's fuzz target).
+    const std::pair<const char*, const char*> files[] = {
+        {"text_after_the_root_element_refused.xml", "Text \"AA77\" stands outside the root element at line 3, column 1"},
+        {"second_root_element_refused.xml", "A second root element \"dvxml\" follows the root element at line 3, column 1"},
+        {"unquoted_attribute_refused.xml", "The value of attribute \"stringtags\" is not in double quotes at line 2, column 29"},
+    };
+    for (const auto& [name, message] : files) {
+        SCOPED_TRACE(name);
+        try {
+            tree.LoadFromFile(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/xml_tree/") + QLatin1String(name));
+            ADD_FAILURE() << "accepted";
+        } catch (const EXMLParseError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+    // A byte order mark, the declaration, comments, instructions and blanks may stand outside.
+    EXPECT_NO_THROW(tree.Parse("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c -->\r\n<a>x</a>\r\n<?pi?>\t\r\n"));
+    ASSERT_EQ(tree.Items.Count(), 1);
+    EXPECT_EQ(tree.Items[0]->GetValueString(), QStringLiteral("x"));
 }
 
 TEST(XmlParse, ReadsNeverPassTheBuffer)
