@@ -31,12 +31,13 @@ int LevelCount(const TDVStyle* Sheet, int ListNo)
 
 void TDVListApplier::Remember(int ListNo, int MarkerIndex)
 {
-    const TDVStyle* sheet = FData.GetDVStyle();
-    if (!sheet || ListNo < 0 || ListNo >= sheet->ListStyles().Count() || !sheet->ListStyles()[ListNo].HasVariableWidth())
-        return;
-    ListNos.AddUnique(ListNo);
+    // A marker taken off or put on moves those after it in the list, whatever its list style (a
+    // bullet's too): the position counts for every one.
     LastMarkerIndex = FRemembered ? std::min(LastMarkerIndex, MarkerIndex - 1) : MarkerIndex - 1;
     FRemembered = true;
+    const TDVStyle* sheet = FData.GetDVStyle();
+    if (sheet && ListNo >= 0 && ListNo < sheet->ListStyles().Count() && sheet->ListStyles()[ListNo].HasVariableWidth())
+        ListNos.AddUnique(ListNo);
 }
 
 void TDVListApplier::ItemDeleted(int ItemNo)

@@ -17,8 +17,8 @@ public:
     // Items inserted minus items deleted.
     int ItemsAdded = 0;
     // Variable-width lists met or applied, and the marker-list position after which their numbers
-    // may have changed: before the lowest position of their markers met, taken or put, as the walk
-    // from the last paragraph up moves the positions taken before.
+    // may have changed: before the lowest position of the markers met, taken or put, of any list
+    // style, as the walk from the last paragraph up moves the positions taken before.
     TDVIntegerList ListNos;
     int LastMarkerIndex = -1;
 

@@ -151,15 +151,18 @@ TDVEditDVData::TMarkersUpdate TDVEditDVData::PrepareForUpdateRangeAfterMarkersOr
     }
     for (TCustomDVItemInfo* item : numbered) {
         if (auto* marker = markers ? dynamic_cast<TDVMarkerItemInfo*>(item) : nullptr) {
+            const int index = marker->GetIndexInList(markers);
+            // The markers a deletion takes out of the list, a bullet's as well as a number's, move
+            // those after the range back by as many: the position is the one before the range's
+            // first marker, whatever its list style.
+            if (ForDeletion && !markerFound)
+                update.LastMarkerIndex = index - 1;
+            markerFound = true;
             if (!HasVariableWidth(sheet, marker->ListNo))
                 continue;
             update.ListNos.AddUnique(marker->ListNo);
-            const int index = marker->GetIndexInList(markers);
             if (!ForDeletion)
                 update.LastMarkerIndex = index;
-            else if (!markerFound)
-                update.LastMarkerIndex = index - 1;
-            markerFound = true;
         } else if (auto* seq = seqs ? dynamic_cast<TDVSeqItemInfo*>(item) : nullptr) {
             const QString name = seq->SeqName.toLower();
             if (!update.SeqNames.contains(name)) {

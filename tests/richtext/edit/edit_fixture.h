@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class EditTest : public ::testing::Test
 {
@@ -77,6 +78,32 @@ protected:
             note->ParaNo = -1;
             Edit->AddItem(QString(), std::move(note));
         }
+    }
+    // A list style of one level, numbers "I)", "1)" ... or bullets "*" by Type, its text LeftIndent
+    // pixels after the marker's place; its number.
+    int AddOneLevelList(TDVListType Type, int LeftIndent)
+    {
+        TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+        level.ListType = Type;
+        level.FormatString = Type == dvlstBullet ? QStringLiteral("*") : QStringLiteral("%0:s)");
+        level.LeftIndent = LeftIndent;
+        return Sheet.ListStyles().Count() - 1;
+    }
+    // A paragraph "text" per letter of Kinds: N of list Numbered, B of list Bullets, - of no list;
+    // the item numbers of the texts.
+    std::vector<int> AddListParagraphs(const char* Kinds, int Numbered, int Bullets)
+    {
+        std::vector<int> texts;
+        for (const char* kind = Kinds; *kind; ++kind) {
+            if (*kind == '-') {
+                AddPara("text");
+            } else {
+                Edit->SetListMarkerInfo(-1, *kind == 'N' ? Numbered : Bullets, 0, 1, 0, false);
+                AddText("text");
+            }
+            texts.push_back(Data().ItemCount() - 1);
+        }
+        return texts;
     }
     // Builds, formats, and answers the DVF of the result.
     QByteArray Build(const std::function<void()>& Add)

@@ -7,6 +7,7 @@
 #include "richtext/model/numbering/note_items.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -229,6 +230,44 @@ TEST_F(DeleteSelectionTest, NotesRenumberedByADeletionTakeTheirNewWidths)
         expectFullLayout("its undo");
         Data().RedoList->Redo(Data());
         expectFullLayout("its redo");
+    }
+}
+
+// A deletion that takes bullet paragraphs before numbered ones moves the markers after it back by
+// the bullets too: the numbered paragraphs that follow ("XI)" becomes "VIII)") are each laid out
+// with their markers' new widths, as a full layout does, after the deletion, its undo and its redo.
+TEST_F(DeleteSelectionTest, MarkersRenumberedAfterDeletedBulletsTakeTheirNewWidths)
+{
+    const int romanList = AddOneLevelList(dvlstUpperRoman, 20), bulletList = AddOneLevelList(dvlstBullet, 20);
+    struct TCase
+    {
+        const char* Name;
+        // A paragraph per letter: N numbered, B a bullet, - no list.
+        const char* Paragraphs;
+        // From the end of paragraph First to the end of paragraph Last, or to its second character.
+        int First, Last;
+        bool EndInside;
+    };
+    const TCase cases[] = {
+        {"from a bullet paragraph over two more and numbered ones", "NNNNNNNBBBNNNNNNNNNN", 7, 12, false},
+        {"from a plain paragraph over bullets and numbered ones", "NNNNNNN-BBNNNNNNNNNN", 7, 12, false},
+        {"into a numbered paragraph, whose rest joins", "NNNNNNNBBBNNNNNNNNNN", 7, 12, true},
+        {"over bullets and numbered ones in turn", "NNNNNNN-BBBNBNBNNNNNNN", 7, 14, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().Clear();
+        Data().UndoList->Clear();
+        Data().RedoList->Clear();
+        std::vector<int> textItems;
+        Build([&] { textItems = AddListParagraphs(c.Paragraphs, romanList, bulletList); });
+        const int firstNo = textItems[size_t(c.First)], lastNo = textItems[size_t(c.Last)];
+        ASSERT_TRUE(DeleteRange(firstNo, 5, lastNo, c.EndInside ? 2 : 5));
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << "the deletion";
+        Data().UndoList->Undo(Data());
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << "its undo";
+        Data().RedoList->Redo(Data());
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << "its redo";
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 class ListTest : public StyleTest
@@ -262,4 +264,40 @@ TEST_F(ListTest, AParagraphStartingAPageKeepsItsPageBreakOnTheMarkerAndUndoGives
     EXPECT_EQ(DVF(), listed);
     Edit->Redo();
     EXPECT_EQ(DVF(), before);
+}
+
+// Lists taken off bullet paragraphs and numbered ones after them move the markers after the range
+// back by the bullets too: the numbered paragraphs that follow ("XI)" becomes "VIII)") are laid
+// out with their markers' new widths, as a full layout does, after the change, its undo and its
+// redo.
+TEST_F(ListTest, NumbersAfterListsTakenOffBulletsAndNumbersTakeTheirNewWidths)
+{
+    const int romanList = AddOneLevelList(dvlstUpperRoman, 20), bulletList = AddOneLevelList(dvlstBullet, 20);
+    struct TCase
+    {
+        const char* Name;
+        // A paragraph per letter: N numbered, B a bullet, - no list; the lists come off
+        // paragraphs First..Last.
+        const char* Paragraphs;
+        int First, Last;
+    };
+    const TCase cases[] = {
+        {"bullets, then numbered paragraphs", "NNNNNNNBBBNNNNNNNNNN", 7, 12},
+        {"a plain paragraph, bullets and numbered ones", "NNNNNNN-BBNNNNNNNNNN", 7, 12},
+        {"bullets and numbered paragraphs in turn", "NNNNNNNBBBNBNNNNNNNN", 7, 12},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().Clear();
+        std::vector<int> textItems;
+        Build([&] { textItems = AddListParagraphs(c.Paragraphs, romanList, bulletList); });
+        Edit->ClearUndo();
+        SelectParagraphs(textItems[size_t(c.First)], textItems[size_t(c.Last)]);
+        Data().ApplyListStyle(-1, -1, -1, false, false, TDVEditDVData::dvplopRemove);
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << "the change";
+        Edit->Undo();
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << "its undo";
+        Edit->Redo();
+        EXPECT_TRUE(LaidOutAsAFullLayoutWould()) << "its redo";
+    }
 }

@@ -847,13 +847,14 @@ TEST_F(RandomEditingTest, EditsInCellEditorsOpenInsideCellEditorsLeaveWhatAFresh
     }
 }
 
-// Random selections across up to 1,400 paragraphs, most of them of a roman list, with fields and
-// tables, deleted with Backspace or Delete, forwards or backwards, from item edges or places
-// inside: every marker and field after them takes its new number's width ("XXV)" where
-// "LXXXVIII)" stood), as a fresh load lays it out, and so after the undo. Eight runs by default;
-// PELMAR_DELETION_RUNS sets another number.
+// Random selections across up to 1,400 paragraphs, most of them of a roman list, with runs of
+// bullet paragraphs, fields and tables, deleted with Backspace or Delete, forwards or backwards,
+// from item edges or places inside: every marker and field after them takes its new number's
+// width ("XXV)" where "LXXXVIII)" stood), as a fresh load lays it out, and so after the undo.
+// Eight runs by default; PELMAR_DELETION_RUNS sets another number.
 TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryRenumberedMarker)
 {
+    const int bulletList = AddOneLevelList(dvlstBullet, 20);
     const int asked = qEnvironmentVariableIntValue("PELMAR_DELETION_RUNS");
     const int runs = asked > 0 ? asked : 8;
     for (int run = 0; run < runs; ++run) {
@@ -863,11 +864,19 @@ TEST_F(RandomEditingTest, ADeletedSelectionOfManyNumberedParagraphsLaysOutEveryR
         // Mostly roman list paragraphs, whose numbers' widths vary most.
         const int paragraphs = 200 + pick(1200);
         for (int p = 0; p < paragraphs; ++p) {
-            if (pick(3) != 0) {
+            const int kind = pick(12);
+            if (kind < 8) {
                 Data().SetListMarkerInfo(-1, RomanList, 0, 1, pick(3) == 0 ? 3 : 0, false);
                 Data().AddNL(QStringLiteral("roman"), 0, -1);
                 if (pick(3) == 0)
                     AddFieldTo(Data());
+                continue;
+            }
+            if (kind == 8) {
+                for (int b = 2 + pick(8); b > 0; --b) {
+                    Data().SetListMarkerInfo(-1, bulletList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("bullet"), 0, -1);
+                }
                 continue;
             }
             AddRandomParagraph(Data(), pick, pick(3) == 0);
