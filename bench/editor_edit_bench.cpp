@@ -418,6 +418,17 @@ struct TNumberedTypingTimes
     double OursKey = 0, QtKey = 0, OursUndo = 0, OursRedo = 0, QtUndo = 0, QtRedo = 0;
 };
 
+// Milliseconds per step of Steps steps, each followed by Repaint.
+double PerStep(int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint)
+{
+    return Milliseconds([&] {
+        for (int i = 0; i < Steps; ++i) {
+            Step();
+            Repaint();
+        }
+    }) / Steps;
+}
+
 TNumberedTypingTimes TimeNumberedTyping(int Count, int Keys)
 {
     TNumberedDocument doc(Count);
@@ -425,26 +436,18 @@ TNumberedTypingTimes TimeNumberedTyping(int Count, int Keys)
     TDVEditDVData& data = *doc.Edit.EditDVData();
     DVPlaceCaretAtItem(data, 3, data.GetOffsAfterItem(3));
     QApplication::processEvents();
-    const auto perStep = [&](int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint) {
-        return Milliseconds([&] {
-            for (int i = 0; i < Steps; ++i) {
-                Step();
-                Repaint();
-            }
-        }) / Steps;
-    };
     const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
     const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
-    times.OursKey = perStep(Keys, [&] { TBench::SendKey(doc.Edit, Qt::Key_A, QStringLiteral("a")); }, repaintOurs);
-    times.OursUndo = perStep(Keys, [&] { doc.Edit.Undo(); }, repaintOurs);
-    times.OursRedo = perStep(Keys, [&] { doc.Edit.Redo(); }, repaintOurs);
+    times.OursKey = PerStep(Keys, [&] { TBench::SendKey(doc.Edit, Qt::Key_A, QStringLiteral("a")); }, repaintOurs);
+    times.OursUndo = PerStep(Keys, [&] { doc.Edit.Undo(); }, repaintOurs);
+    times.OursRedo = PerStep(Keys, [&] { doc.Edit.Redo(); }, repaintOurs);
     QTextCursor c(doc.Peer.document()->firstBlock());
     c.movePosition(QTextCursor::EndOfBlock);
     doc.Peer.setTextCursor(c);
     QApplication::processEvents();
-    times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_A, QStringLiteral("a")); }, repaintQt);
-    times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
-    times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
+    times.QtKey = PerStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_A, QStringLiteral("a")); }, repaintQt);
+    times.QtUndo = PerStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
+    times.QtRedo = PerStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
     return times;
 }
 
@@ -460,26 +463,18 @@ TNumberedTypingTimes TimeWideWordTyping(int Count, TSetApart Apart, int WideNo, 
     const int itemNo = 4 * WideNo + 3;
     DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo));
     QApplication::processEvents();
-    const auto perStep = [&](int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint) {
-        return Milliseconds([&] {
-            for (int i = 0; i < Steps; ++i) {
-                Step();
-                Repaint();
-            }
-        }) / Steps;
-    };
     const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
     const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
-    times.OursKey = perStep(Keys, [&] { TBench::SendKey(doc.Edit, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
-    times.OursUndo = perStep(Keys, [&] { doc.Edit.Undo(); }, repaintOurs);
-    times.OursRedo = perStep(Keys, [&] { doc.Edit.Redo(); }, repaintOurs);
+    times.OursKey = PerStep(Keys, [&] { TBench::SendKey(doc.Edit, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
+    times.OursUndo = PerStep(Keys, [&] { doc.Edit.Undo(); }, repaintOurs);
+    times.OursRedo = PerStep(Keys, [&] { doc.Edit.Redo(); }, repaintOurs);
     QTextCursor c(doc.Peer.document()->findBlockByNumber(WideNo));
     c.movePosition(QTextCursor::EndOfBlock);
     doc.Peer.setTextCursor(c);
     QApplication::processEvents();
-    times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
-    times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
-    times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
+    times.QtKey = PerStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
+    times.QtUndo = PerStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
+    times.QtRedo = PerStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
     return times;
 }
 
@@ -513,19 +508,11 @@ TNumberedTypingTimes TimeCellTyping(int Count, int TableNo, int Keys)
     TDVEditDVData& cell = *editor->EditDVData();
     DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
     QApplication::processEvents();
-    const auto perStep = [&](int Steps, const std::function<void()>& Step, const std::function<void()>& Repaint) {
-        return Milliseconds([&] {
-            for (int i = 0; i < Steps; ++i) {
-                Step();
-                Repaint();
-            }
-        }) / Steps;
-    };
     const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
     const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
-    times.OursKey = perStep(Keys, [&] { TBench::SendKey(*editor, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
-    times.OursUndo = perStep(Keys, [&] { editor->Undo(); }, repaintOurs);
-    times.OursRedo = perStep(Keys, [&] { editor->Redo(); }, repaintOurs);
+    times.OursKey = PerStep(Keys, [&] { TBench::SendKey(*editor, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
+    times.OursUndo = PerStep(Keys, [&] { editor->Undo(); }, repaintOurs);
+    times.OursRedo = PerStep(Keys, [&] { editor->Redo(); }, repaintOurs);
 
     QTextCursor c(doc.Peer.document()->findBlockByNumber(TableNo));
     c.movePosition(QTextCursor::EndOfBlock);
@@ -539,9 +526,9 @@ TNumberedTypingTimes TimeCellTyping(int Count, int TableNo, int Keys)
     doc.Peer.document()->setUndoRedoEnabled(true);
     doc.Peer.setTextCursor(peerTable->cellAt(0, 0).lastCursorPosition());
     QApplication::processEvents();
-    times.QtKey = perStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
-    times.QtUndo = perStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
-    times.QtRedo = perStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
+    times.QtKey = PerStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
+    times.QtUndo = PerStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
+    times.QtRedo = PerStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
     return times;
 }
 

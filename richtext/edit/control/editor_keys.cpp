@@ -181,6 +181,15 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     }
 
     bool selectionChanged = false;
+    // Enter and a character replace the selection: its deletion is a step of its own, before them.
+    const auto deleteSelectionFirst = [&] {
+        if (!BeforeChange(false))
+            return false;
+        data->DeleteSelection();
+        Change();
+        InvalidateView();
+        return true;
+    };
     if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete) {
         if (data->SelectionExists(true, false)) {
             if (IsCutShortcut(Key, Shift))
@@ -208,15 +217,10 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
             data->Deselect(nullptr, true);
         }
     } else if (isReturn) {
-        // Enter replaces the selection, as a character does: the deletion is a step of its own.
-        if (!alt && !ctrl && !data->PartialSelectedItem() && data->SelectionExists(true, false)) {
-            if (!BeforeChange(false)) {
-                Key = 0;
-                return;
-            }
-            data->DeleteSelection();
-            Change();
-            InvalidateView();
+        if (!alt && !ctrl && !data->PartialSelectedItem() && data->SelectionExists(true, false)
+            && !deleteSelectionFirst()) {
+            Key = 0;
+            return;
         }
     } else if (Key != Qt::Key_Tab) {
         if (IsCutShortcut(Key, Shift)) {
@@ -235,16 +239,8 @@ void TCustomDocViewEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
         if (alt || ctrl || Key == Qt::Key_Insert || data->PartialSelectedItem())
             return;
-        if (data->SelectionExists(true, false)) {
-            // The character that follows replaces the selection: the deletion is a step of its own.
-            if (!BeforeChange(false)) {
-                Key = 0;
-                return;
-            }
-            data->DeleteSelection();
-            Change();
-            InvalidateView();
-        }
+        if (data->SelectionExists(true, false) && !deleteSelectionFirst())
+            Key = 0;
         return;
     }
 

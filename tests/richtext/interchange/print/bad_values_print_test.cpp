@@ -1,9 +1,7 @@
 // Documents with values a table or a line cannot be shown with, loaded into a viewer, laid out on screen and printed to a real PDF file read back by pdftotext: negative cell paddings, border widths and spacings lose no word of a 30 x 2 table on A5, and text sizes past what the text layer holds are refused by document XML and DVF with the document that was open kept, while the largest size accepted prints its word and everything after it.
-#include "pdf_print_fixture.h"
+#include "xml_pdf_print_fixture.h"
 
-#include "richtext/docxml/doc_view_xml.h"
 #include "richtext/interchange/print/main_printable_data.h"
-#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/interchange/xml/xml_document.h"
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/styles/font_info.h"
@@ -98,26 +96,9 @@ QByteArray RtfTableDocument(const QByteArray& RowProperties)
 
 } // namespace
 
-class BadValuesPrintTest : public PdfPrintTest
+class BadValuesPrintTest : public XmlPdfPrintTest
 {
 protected:
-    BadValuesPrintTest() : PdfPrintTest(QPageSize::A5)
-    {
-        View->resize(500, 400);
-        Xml.SetDocView(View.get());
-        Xml.Encoding = QStringLiteral("UTF-8");
-        DVRegisterRTFImport();
-    }
-    ~BadValuesPrintTest() override { DVSetRTFReadPropertiesFactory(nullptr); }
-    // Loads document XML into the viewer and lays it out.
-    void Load(const QByteArray& Text)
-    {
-        QBuffer buffer;
-        buffer.setData(Text);
-        buffer.open(QIODevice::ReadOnly);
-        Xml.LoadFromStream(buffer);
-        View->Format();
-    }
     void LoadRtf(const QByteArray& Text)
     {
         View->Clear();
@@ -172,14 +153,6 @@ protected:
         }
         EXPECT_EQ(missing, 0);
     }
-    // The viewer's document as DVF with its text styles.
-    QByteArray ViewDVF() const
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        View->DVData()->SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
-        return buffer.data();
-    }
     // Lines on screen and printed never have a negative height, and each starts below the one
     // before it.
     void ExpectLinesInOrder(const TDVDrawLines& Lines, const std::string& Where) const
@@ -192,8 +165,6 @@ protected:
             }
         }
     }
-
-    TDocViewXML Xml;
 };
 
 TEST_F(BadValuesPrintTest, NegativePaddingsBordersAndSpacingsLoseNoWordOfATableOnScreenOrOnPaper)

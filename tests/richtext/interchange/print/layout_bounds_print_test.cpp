@@ -1,8 +1,6 @@
 // Ordinary documents laid out as written and extreme ones printed whole: paragraph spacing, line heights, indents and item shifts of ordinary size are laid out by the line-building rules; letter-spaced text prints where it was laid out at 96 to 1,200 dpi; paragraph borders of any width leave their words visible inside them; and list levels and nested cells with extreme indents lose no letter. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
-#include "pdf_print_fixture.h"
+#include "xml_pdf_print_fixture.h"
 
-#include "richtext/docxml/doc_view_xml.h"
-#include "richtext/interchange/rtf/import/dv_rtf_reader_properties.h"
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/items/custom_item_info.h"
 #include "richtext/model/storage/dvf_routines.h"
@@ -157,26 +155,9 @@ QByteArray Document(const QByteArray& Items, const QByteArray& Paras = QByteArra
 
 } // namespace
 
-class LayoutBoundsTest : public PdfPrintTest
+class LayoutBoundsTest : public XmlPdfPrintTest
 {
 protected:
-    LayoutBoundsTest() : PdfPrintTest(QPageSize::A5)
-    {
-        View->resize(500, 400);
-        Xml.SetDocView(View.get());
-        Xml.Encoding = QStringLiteral("UTF-8");
-        DVRegisterRTFImport();
-    }
-    ~LayoutBoundsTest() override { DVSetRTFReadPropertiesFactory(nullptr); }
-
-    void Load(const QByteArray& Text)
-    {
-        QBuffer buffer;
-        buffer.setData(Text);
-        buffer.open(QIODevice::ReadOnly);
-        Xml.LoadFromStream(buffer);
-        View->Format();
-    }
     TCustomDVFormattedData& Doc() { return *View->DVData(); }
     // The first draw item of item ItemNo.
     const TDVDrawLineInfo& DrawItemOf(int ItemNo)
@@ -220,8 +201,6 @@ protected:
         }
         return problems;
     }
-
-    TDocViewXML Xml;
 };
 
 // Spacing up to a third of an A5 page, line heights up to half of it, indents up to the whole

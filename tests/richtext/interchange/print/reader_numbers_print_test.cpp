@@ -4,7 +4,7 @@
 // file on A5 whose words pdftotext reads back all and in the document's order, and written and
 // read back to the same document. The values of a reader and a value share one document, each in
 // an element of its own with words of its own around it, so that a few small files are printed.
-#include "pdf_print_fixture.h"
+#include "xml_pdf_print_fixture.h"
 
 #include "richtext/docxml/doc_view_xml.h"
 #include "richtext/interchange/print/main_printable_data.h"
@@ -586,27 +586,11 @@ QByteArray RtfDocument(const QByteArray& Body)
 
 } // namespace
 
-class ReaderNumbersTest : public PdfPrintTest
+class ReaderNumbersTest : public XmlPdfPrintTest
 {
 protected:
-    ReaderNumbersTest() : PdfPrintTest(QPageSize::A5)
-    {
-        View->resize(500, 400);
-        Xml.SetDocView(View.get());
-        Xml.Encoding = QStringLiteral("UTF-8");
-        DVRegisterRTFImport();
-    }
-    ~ReaderNumbersTest() override { DVSetRTFReadPropertiesFactory(nullptr); }
-
     bool PdfTextReadable() const { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
-    QByteArray ViewDVF() const
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        View->DVData()->SaveDVFToStream(buffer, false, clNone, nullptr, nullptr);
-        return buffer.data();
-    }
     QByteArray ViewXml()
     {
         QBuffer buffer;
@@ -840,8 +824,6 @@ protected:
     }
 
     static constexpr TDVFOptions DvfOptions{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
-
-    TDocViewXML Xml;
 };
 
 // Document XML: each number alone is read or refused naming its attribute, element and value;
