@@ -86,8 +86,13 @@ TPelmarTest_Form::~TPelmarTest_Form()
 
 void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
 {
-    if (!Guarded(where, handler))
-        AbandonRun();
+    QString failure;
+    if (Guarded(where, handler, failure))
+        return;
+    // An error after the run's end does not undo the end.
+    if (!IsCloseForm && !Failure)
+        Failure = failure;
+    AbandonRun();
 }
 
 void TPelmarTest_Form::AbandonRun()
@@ -245,8 +250,7 @@ void TPelmarTest_Form::SaveToDB()
 
 void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
 {
-    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }))
-        AbandonRun();
+    Run("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); });
 }
 
 void TPelmarTest_Form::reject()
@@ -263,10 +267,12 @@ void TPelmarTest_Form::closeEvent(QCloseEvent* event)
     });
 }
 
-bool RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
+std::optional<QString> RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
 {
     TPelmarTest_Form form(AUser, IsTraining, std::make_unique<TSentence>(*context.DataModule, IsTraining), context);
     form.StartTesting();
     form.exec();
-    return !form.IsSoundLost;
+    if (form.IsSoundLost)
+        return NoSoundMessage;
+    return form.Failure;
 }
