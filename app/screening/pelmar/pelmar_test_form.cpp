@@ -87,8 +87,12 @@ TPelmarTest_Form::~TPelmarTest_Form()
 void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
 {
     QString failure;
-    if (Guarded(where, handler, failure))
-        return;
+    if (!Guarded(where, handler, failure))
+        FailRun(failure);
+}
+
+void TPelmarTest_Form::FailRun(const QString& failure)
+{
     // An error after the run's end does not undo the end.
     if (!IsCloseForm && !Failure)
         Failure = failure;
@@ -250,7 +254,9 @@ void TPelmarTest_Form::SaveToDB()
 
 void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
 {
-    Run("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); });
+    QString failure;
+    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }, failure))
+        FailRun(failure);
 }
 
 void TPelmarTest_Form::reject()

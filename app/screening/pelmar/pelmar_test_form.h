@@ -103,8 +103,10 @@ private:
     void BlockStep();
     void ShowSentence(QLabel* label);
     QLabel* SentenceLabel(int NumSent) const;
-    // Runs a handler; when it fails the run cannot go on (AbandonRun), and Failure tells why.
+    // Runs a handler; when it fails the run cannot go on (FailRun).
     void Run(const char* where, const std::function<void()>& handler);
+    // A handler failed: the run ends (AbandonRun), and Failure tells why.
+    void FailRun(const QString& failure);
     // Stops the timers and lets the window close.
     void AbandonRun();
 
