@@ -100,10 +100,10 @@ QString AskCuePlayer(QString (ICuePlayer::*ask)(), ICuePlayer& player)
 }
 
 // Runs the training and the main run of the timed test; when the cue cannot sound or a run's window
-// fails, that is said on screen and the test ends (nothing is stored then). The main window stays on screen while the
-// sound device opens; from then on it gives way to the next window that comes up (handOver, kept
-// by the caller up to the password), and the instruction sets isTesteeAtScreen. While the testee
-// reads it, the output settles, and the training run starts once it plays.
+// fails, that is said on screen and the test ends (nothing is stored then). The main window stays
+// on screen while the sound device opens; from then on it gives way to the next window that comes
+// up (handOver, kept by the caller up to the password), and the instruction sets isTesteeAtScreen.
+// While the testee reads it, the output settles, and the training run starts once it plays.
 void RunPelmar(const TUser& user, const TTestLauncherContext& context, std::optional<TMainWindowHandOver>& handOver,
                bool& isTesteeAtScreen)
 {
