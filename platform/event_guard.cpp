@@ -10,18 +10,22 @@ namespace {
 QMutex HookLock;
 TGuardReportHook Hook;
 
-QString MessageOf(std::exception_ptr failure)
+} // namespace
+
+QString CurrentExceptionMessage() noexcept
 {
     try {
-        std::rethrow_exception(failure);
+        throw;
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        try {
+            return QString::fromUtf8(e.what());
+        } catch (...) {
+            return {};
+        }
     } catch (...) {
         return QStringLiteral("Unknown error.");
     }
 }
-
-} // namespace
 
 TGuardReportHook SetGuardReportHook(TGuardReportHook hook)
 {
@@ -34,7 +38,7 @@ void ReportCurrentException(const char* where) noexcept
 {
     try {
         const QString place = QString::fromUtf8(where ? where : "");
-        const QString message = MessageOf(std::current_exception());
+        const QString message = CurrentExceptionMessage();
         qWarning("%s failed: %s", qUtf8Printable(place), qUtf8Printable(message));
         TGuardReportHook hook;
         {

@@ -21,6 +21,9 @@ TGuardReportHook SetGuardReportHook(TGuardReportHook hook);
 // Call only inside a catch block.
 void ReportCurrentException(const char* where) noexcept;
 
+// The message of the exception being handled (what() of a standard one). Call only inside a catch block.
+QString CurrentExceptionMessage() noexcept;
+
 // Runs action from an event handler, a timer or a queued callback: an exception is reported
 // and goes no further, so Qt never sees one. Answers whether the action ran through.
 template <typename F>
@@ -30,6 +33,20 @@ bool Guarded(const char* where, F&& action) noexcept
         std::forward<F>(action)();
         return true;
     } catch (...) {
+        ReportCurrentException(where);
+        return false;
+    }
+}
+
+// The same, and when the action fails its message goes into failure as well.
+template <typename F>
+bool Guarded(const char* where, F&& action, QString& failure) noexcept
+{
+    try {
+        std::forward<F>(action)();
+        return true;
+    } catch (...) {
+        failure = CurrentExceptionMessage();
         ReportCurrentException(where);
         return false;
     }

@@ -193,19 +193,34 @@ void TScrollBarOptions::SetScrollBars(TScrollStyle value)
 
 void TScrollBarOptions::SetHorizontalIncrement(int value)
 {
-    FIncrementX = std::clamp(value, 1, 10000);
+    value = std::clamp(value, 1, 10000);
+    if (value == FIncrementX)
+        return;
+    FIncrementX = value;
+    ApplyIncrements();
 }
 
 void TScrollBarOptions::SetVerticalIncrement(int value)
 {
-    FIncrementY = std::clamp(value, 1, 10000);
+    value = std::clamp(value, 1, 10000);
+    if (value == FIncrementY)
+        return;
+    FIncrementY = value;
+    ApplyIncrements();
+}
+
+void TScrollBarOptions::ApplyIncrements()
+{
+    // The bars' arrows step by the increments from now on, not only after the bars are next refreshed.
+    if (FOwner && FOwner->HasWindow())
+        FOwner->Window().SetLineSteps(FIncrementX, FIncrementY);
 }
 
 void TScrollBarOptions::Assign(const TScrollBarOptions& source)
 {
     SetAlwaysVisible(source.FAlwaysVisible);
-    FIncrementX = source.FIncrementX;
+    SetHorizontalIncrement(source.FIncrementX);
     SetScrollBars(source.FScrollBars);
     FScrollBarStyle = source.FScrollBarStyle;
-    FIncrementY = source.FIncrementY;
+    SetVerticalIncrement(source.FIncrementY);
 }

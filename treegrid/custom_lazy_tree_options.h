@@ -127,6 +127,8 @@ public:
     void Assign(const TScrollBarOptions& source);
 
 private:
+    void ApplyIncrements();
+
     bool FAlwaysVisible = false;
     TBaseLazyTree* FOwner;
     TScrollStyle FScrollBars = ssBoth;

@@ -108,6 +108,12 @@ int TLazyTreeWindow::SetScrollBar(Qt::Orientation orientation, int maximum, int 
     return ValueForTrack(*bar, bar->value());
 }
 
+void TLazyTreeWindow::SetLineSteps(int horizontal, int vertical)
+{
+    FTree->horizontalScrollBar()->setSingleStep(horizontal);
+    FTree->verticalScrollBar()->setSingleStep(vertical);
+}
+
 void TLazyTreeWindow::SetScrollPositions(int x, int y)
 {
     QScrollBar* horizontal = FTree->horizontalScrollBar();

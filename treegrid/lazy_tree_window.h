@@ -36,6 +36,8 @@ public:
     // The position is a distance from the top left, whichever end the bar starts at on the screen.
     virtual int SetScrollBar(Qt::Orientation orientation, int maximum, int page, int position, bool visible,
                              bool enabled);
+    // How far one click on a scroll bar's arrow moves the content, sideways and up or down.
+    virtual void SetLineSteps(int horizontal, int vertical);
     // Moves the scroll bars' thumbs to the offsets (positive distances from the top left).
     virtual void SetScrollPositions(int x, int y);
     // Where the scroll bars' thumbs are: their distances from the left and top ends of their grooves.

@@ -1,10 +1,16 @@
 // Mouse input on a shown tree: click selection with Shift and Ctrl, the rubber band with auto-scroll near the
-// bottom edge (ended when the window stops being active), and the wheel scrolling by the system's lines.
+// bottom edge (ended when the window stops being active), the wheel scrolling by the system's lines, the scroll bars'
+// arrows stepping by the increments, the cursors of hot tracking and wheel panning, and the start of a drag.
 #include "input_fixture.h"
 #include "tree_fixture.h"
 
+#include "tests/support/write_after_paint.h"
+
+#include <QDrag>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -280,6 +286,12 @@ TEST(MouseInput, HotTrackingFollowsTheMouseWithTheHotCursor)
     QTest::mouseMove(client, w.LabelPoint(w.Node("N2")));
     EXPECT_EQ(w.Tree->HotNode(), w.Node("N2"));
     EXPECT_EQ(client->cursor().shape(), Qt::PointingHandCursor);
+    // Changed while the mouse rests on the hot row, the hot cursor shows at once.
+    w.PutCursor(w.LabelPoint(w.Node("N2")));
+    w.Tree->SetHotCursor(crCross);
+    EXPECT_EQ(client->cursor().shape(), Qt::CrossCursor);
+    w.Tree->SetHotCursor(crHandPoint);
+    EXPECT_EQ(client->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(client, w.BesidePoint(w.Node("N3")));
     EXPECT_EQ(w.Tree->HotNode(), nullptr) << "beside the text no node is hot";
     EXPECT_EQ(client->cursor().shape(), Qt::ArrowCursor);
@@ -355,6 +367,178 @@ TEST(MouseInput, TheScrollBarsMoveTheRows)
     EXPECT_EQ(w.Tree->OffsetY(), w.Tree->viewport()->height() - w.Tree->RangeY());
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(w.Tree->OffsetY(), 0);
+}
+
+// The arrows of both scroll bars step by the increments, set before the tree comes on screen, after it, again after
+// it, or copied from other options; the step is that of a click on the arrow as the user makes it.
+TEST(MouseInput, TheScrollBarArrowsStepByTheIncrementsWheneverTheyAreSet)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TScrollBarOptions&)> BeforeShowing;
+        std::function<void(TScrollBarOptions&)> Shown;
+        int Horizontal, Vertical;
+    };
+    const auto set = [](int horizontal, int vertical) {
+        return [horizontal, vertical](TScrollBarOptions& options) {
+            options.SetHorizontalIncrement(horizontal);
+            options.SetVerticalIncrement(vertical);
+        };
+    };
+    const auto none = [](TScrollBarOptions&) {};
+    const TCase cases[] = {
+        {"the defaults", none, none, 20, 20},
+        {"set before showing", set(50, 70), none, 50, 70},
+        {"set once shown", none, set(50, 70), 50, 70},
+        {"set before showing and again once shown", set(50, 50), set(30, 45), 30, 45},
+        {"copied once shown",
+         none,
+         [](TScrollBarOptions& options) {
+             TScrollBarOptions other(nullptr);
+             other.SetHorizontalIncrement(40);
+             other.SetVerticalIncrement(60);
+             options.Assign(other);
+         },
+         40, 60},
+        {"out of range once shown", none, set(0, -5), 1, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInputWindow w(QSize(220, 120));
+        for (const char* caption : {"Name", "Sex", "Age", "Group"})
+            w.AddColumn(caption, 200);
+        w.ShowHeader();
+        for (int i = 0; i < 40; ++i)
+            w.Add(nullptr, {QStringLiteral("N%1").arg(i)});
+        c.BeforeShowing(w.Tree->ScrollBarOptions());
+        w.Show();
+        c.Shown(w.Tree->ScrollBarOptions());
+        QScrollBar* across = w.Tree->horizontalScrollBar();
+        QScrollBar* down = w.Tree->verticalScrollBar();
+        ASSERT_TRUE(across->isVisible() && down->isVisible());
+        QTest::mouseClick(across, Qt::LeftButton, {}, QPoint(across->width() - 6, across->height() / 2));
+        QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, down->height() - 6));
+        QApplication::processEvents();
+        EXPECT_EQ(w.Tree->OffsetX(), -c.Horizontal) << "the right arrow";
+        EXPECT_EQ(w.Tree->OffsetY(), -c.Vertical) << "the down arrow";
+        QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, 5));
+        QApplication::processEvents();
+        EXPECT_EQ(w.Tree->OffsetY(), 0) << "the up arrow";
+    }
+}
+
+// While the mouse pans the rows, the cursor shows the direction, also as the rows move under it; once panning ends the
+// tree shows the cursor it shows for a mouse resting where the mouse is: its own, the one its cursor event gives, or
+// the hot cursor over a hot row.
+TEST(MouseInput, PanningShowsItsCursorUntilItEndsAndThenTheTreesOwn)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TLazyStringTree&)> Arrange;
+        Qt::CursorShape Resting;
+    };
+    const TCase cases[] = {
+        {"the tree's own cursor", [](TLazyStringTree& tree) { tree.setCursor(Qt::IBeamCursor); }, Qt::IBeamCursor},
+        {"the cursor event's",
+         [](TLazyStringTree& tree) { tree.OnGetCursor = [](TBaseLazyTree*, int& cursor) { cursor = crCross; }; },
+         Qt::CrossCursor},
+        {"the hot cursor over a hot row",
+         [](TLazyStringTree& tree) {
+             tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() + toHotTrack);
+             tree.SetHotCursor(crHandPoint);
+         },
+         Qt::PointingHandCursor},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMouseTree w(40, QSize(220, 120));
+        w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toWheelPanning);
+        c.Arrange(*w.Tree);
+        QWidget* client = w.Tree->viewport();
+        const QPoint centre = w.LabelPoint(w.Node("N1"));
+        w.PutCursor(centre);
+        QTest::mouseMove(client, centre + QPoint(0, 18));
+        QTest::mouseMove(client, centre);
+        EXPECT_EQ(client->cursor().shape(), c.Resting) << "before panning";
+        QTest::mousePress(client, Qt::MiddleButton, {}, centre);
+        EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor) << "panning starts";
+        const QPoint below = centre + QPoint(0, 30);
+        w.PutCursor(below);
+        QTest::mouseMove(client, below);
+        w.Timers->Advance(20);
+        ASSERT_LT(w.Tree->OffsetY(), 0) << "the rows moved under the mouse";
+        EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor) << "while the rows move";
+        QTest::mouseRelease(client, Qt::MiddleButton, {}, below);
+        ASSERT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+        EXPECT_EQ(client->cursor().shape(), c.Resting) << "panning has ended";
+    }
+}
+
+namespace {
+
+// A string tree whose drags run the test's function instead of the system's drag loop.
+class TDragLoopTree : public TLazyStringTree
+{
+public:
+    std::function<Qt::DropAction()> DragLoop;
+
+protected:
+    Qt::DropAction RunOLEDragDrop(QDrag&, Qt::DropActions) override { return DragLoop(); }
+};
+
+// The part of a picture of the tree's window that shows a row of the tree.
+QImage RowShown(const QImage& shown, TInputWindow& w, PLazyNode node)
+{
+    const QRect row = w.Tree->GetDisplayRect(node, NoColumn, false);
+    return shown.copy(QRect(w.Tree->viewport()->mapTo(w.Tree, row.topLeft()), row.size()));
+}
+
+} // namespace
+
+// With hot tracking, the row under the mouse is hot (underlined) when its drag starts; while the drag runs the screen
+// shows it as it shows the row when no row is hot, and the tree has no hot node.
+TEST(MouseInput, ADragStartsWithoutItsHotRow)
+{
+    auto* tree = new TDragLoopTree;
+    TInputWindow w(QSize(220, 150), tree);
+    tree->TreeOptions().SetPaintOptions(tree->TreeOptions().PaintOptions() + toHotTrack);
+    tree->Colors().SetColor(TLTColors::HotColor, clRed);
+    tree->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
+    for (int i = 0; i < 6; ++i)
+        w.Add(nullptr, {QStringLiteral("N%1").arg(i)});
+    w.Show();
+    QWidget* client = tree->viewport();
+    PLazyNode dragged = w.Node("N1");
+    const QPoint from = w.LabelPoint(dragged);
+    w.PutCursor(from);
+    QTest::mouseMove(client, from + QPoint(0, 40));
+    QTest::mouseMove(client, from);
+    ASSERT_EQ(tree->HotNode(), dragged);
+    QImage duringDrag;
+    PLazyNode hotDuringDrag = dragged;
+    tree->DragLoop = [&] {
+        duringDrag = ShownOnScreen(*tree);
+        hotDuringDrag = tree->HotNode();
+        return Qt::IgnoreAction;
+    };
+    QTest::mousePress(client, Qt::LeftButton, {}, from);
+    QApplication::processEvents();
+    const QImage pressed = ShownOnScreen(*tree);
+    QTest::mouseMove(client, from + QPoint(0, 20));
+    ASSERT_FALSE(duringDrag.isNull()) << "the drag ran";
+    TInputWindow::Save(duringDrag, QStringLiteral("tree_drag_started.png"));
+    EXPECT_EQ(hotDuringDrag, nullptr);
+    // The same row with no row hot: the mouse has left the tree.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(client, &leave);
+    QApplication::processEvents();
+    const QImage notHot = ShownOnScreen(*tree);
+    ASSERT_GT(DifferingPixels(RowShown(pressed, w, dragged), RowShown(notHot, w, dragged)), 0)
+        << "pressed, the row showed hot";
+    EXPECT_EQ(DifferingPixels(RowShown(duringDrag, w, dragged), RowShown(notHot, w, dragged)), 0)
+        << "while the drag runs, the row shows as it does when no row is hot";
 }
 
 // A band being drawn ends, with its auto-scroll, when another window becomes the active one (a dialog coming up).

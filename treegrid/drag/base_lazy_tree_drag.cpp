@@ -214,6 +214,12 @@ void TBaseLazyTree::HandleDragCanceled()
 void TBaseLazyTree::StartDragOperation(QPoint position)
 {
     CancelEditNode();
+    // The row under the mouse is not drawn hot while it is dragged.
+    if (PLazyNode hot = FImpl->FNodeLinks.FCurrentHotNode) {
+        InvalidateNode(hot);
+        FImpl->FNodeLinks.FCurrentHotNode = nullptr;
+        FImpl->FHotNodeButtonHit = false;
+    }
     if (SelectedCount() == 0 && FocusedNode())
         SetSelected(FocusedNode(), true);
     if (SelectedCount() == 0)

@@ -283,4 +283,12 @@ void TBaseLazyTree::SetWantTabs(bool value) { FImpl->FWantTabs = value; }
 
 int TBaseLazyTree::HotCursor() const { return FImpl->FHotCursor; }
 
-void TBaseLazyTree::SetHotCursor(int value) { FImpl->FHotCursor = value; }
+void TBaseLazyTree::SetHotCursor(int value)
+{
+    if (value == FImpl->FHotCursor)
+        return;
+    FImpl->FHotCursor = value;
+    // A mouse resting on the hot node shows the new cursor at once.
+    if (HasWindow() && FImpl->FNodeLinks.FCurrentHotNode)
+        FImpl->FInput.UpdateCursor();
+}

@@ -46,6 +46,9 @@ public:
     void SelectByBand();
     // The hot node and column at a client point.
     void HandleHotTrack(int x, int y);
+    // Sets the cursor a move of the mouse to where it rests would set (the control's own cursor away from the
+    // rows), so that it shows before the mouse moves.
+    void UpdateCursor();
 
     // ---- incremental search ----
     TLTIncrementalSearch Mode() const { return FMode; }

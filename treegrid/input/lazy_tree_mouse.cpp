@@ -503,9 +503,21 @@ PLazyNode TLazyTreeInput::SplitterNode(const THitInfo& hitInfo)
     return node && node != d.FRoot ? node : nullptr;
 }
 
+void TLazyTreeInput::UpdateCursor()
+{
+    THitInfo hitInfo;
+    const QPoint mouse = FTree.viewport()->mapFromGlobal(CursorPos());
+    if (FTree.viewport()->rect().contains(mouse))
+        FTree.GetHitTestInfoAt(mouse.x(), mouse.y(), true, hitInfo);
+    SetCursorFor(hitInfo);
+}
+
 void TLazyTreeInput::SetCursorFor(const THitInfo& hitInfo)
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    // While panning the cursor shows the direction the rows move in.
+    if (d.FScroller.Panning())
+        return;
     TCursor cursor = crDefault;
     if (FTree.TreeOptions().MiscOptions().Contains(toNodeHeightResize) && SplitterNode(hitInfo))
         cursor = crVertSplitCursor;

@@ -249,7 +249,8 @@ void TLazyTreeScroller::StopWheelPanning()
     FTree.DoStateChange({}, {tsWheelPanning, tsWheelScrolling});
     FPanningWindow.reset();
     FScrollDirections = {};
-    FTree.viewport()->unsetCursor();
+    // The tree's own cursor for where the mouse rests, not the one a move would bring.
+    FTree.FImpl->FInput.UpdateCursor();
 }
 
 void TLazyTreeScroller::UpdatePanningCursor(int x, int y)

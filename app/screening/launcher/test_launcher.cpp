@@ -84,7 +84,8 @@ void RunQuest(const TUser& user, const TTestLauncherContext& context, bool& isTe
         context.LoadUsersGrid(user.User_ID);
 }
 
-void ShowNoSound(const QString& text)
+// Says why the timed test ended before its end (nothing of it is stored then).
+void ShowWhyTestEnded(const QString& text)
 {
     ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok, TMsgIcon::Error);
 }
@@ -98,11 +99,11 @@ QString AskCuePlayer(QString (ICuePlayer::*ask)(), ICuePlayer& player)
     return problem;
 }
 
-// Runs the training and the main run of the timed test; when the cue cannot sound, that is said
-// on screen and the test ends (nothing is stored then). The main window stays on screen while the
-// sound device opens; from then on it gives way to the next window that comes up (handOver, kept
-// by the caller up to the password), and the instruction sets isTesteeAtScreen. While the testee
-// reads it, the output settles, and the training run starts once it plays.
+// Runs the training and the main run of the timed test; when the cue cannot sound or a run's window
+// fails, that is said on screen and the test ends (nothing is stored then). The main window stays
+// on screen while the sound device opens; from then on it gives way to the next window that comes
+// up (handOver, kept by the caller up to the password), and the instruction sets isTesteeAtScreen.
+// While the testee reads it, the output settles, and the training run starts once it plays.
 void RunPelmar(const TUser& user, const TTestLauncherContext& context, std::optional<TMainWindowHandOver>& handOver,
                bool& isTesteeAtScreen)
 {
@@ -122,7 +123,7 @@ void RunPelmar(const TUser& user, const TTestLauncherContext& context, std::opti
     // The test is valid only with its cue: it does not start when the cue cannot sound.
     const QString problem = AskCuePlayer(&ICuePlayer::Open, *run.CuePlayer);
     if (!problem.isEmpty()) {
-        ShowNoSound(problem);
+        ShowWhyTestEnded(problem);
         return;
     }
     auto closePlayer = OnScopeExit([&run] { run.CuePlayer->Close(); });
@@ -132,18 +133,19 @@ void RunPelmar(const TUser& user, const TTestLauncherContext& context, std::opti
         context.ShowPelmarInstruction();
     const QString notPlaying = AskCuePlayer(&ICuePlayer::WaitUntilPlaying, *run.CuePlayer);
     if (!notPlaying.isEmpty()) {
-        ShowNoSound(notPlaying);
+        ShowWhyTestEnded(notPlaying);
         return;
     }
-    if (!RunTimedTest(true, user, run)) {
-        ShowNoSound(NoSoundMessage);
+    // A training run that ended early, its cue lost or an error raised in its window, ends the test.
+    if (const std::optional<QString> trainingEnded = RunTimedTest(true, user, run)) {
+        ShowWhyTestEnded(*trainingEnded);
         return;
     }
     ShowMessageBox(QStringLiteral("Начало тестирования"),
                    QStringLiteral("Тренировочная программа окончена.\n\rПриступайте к выполению основного задания"),
                    TMsgButtons::Ok, TMsgIcon::None);
-    if (!RunTimedTest(false, user, run)) {
-        ShowNoSound(NoSoundMessage);
+    if (const std::optional<QString> mainRunEnded = RunTimedTest(false, user, run)) {
+        ShowWhyTestEnded(*mainRunEnded);
         return;
     }
     if (context.LoadUsersGrid)

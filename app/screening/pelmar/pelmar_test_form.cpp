@@ -86,8 +86,17 @@ TPelmarTest_Form::~TPelmarTest_Form()
 
 void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
 {
-    if (!Guarded(where, handler))
-        AbandonRun();
+    QString failure;
+    if (!Guarded(where, handler, failure))
+        FailRun(failure);
+}
+
+void TPelmarTest_Form::FailRun(const QString& failure)
+{
+    // An error after the run's end does not undo the end.
+    if (!IsCloseForm && !Failure)
+        Failure = failure;
+    AbandonRun();
 }
 
 void TPelmarTest_Form::AbandonRun()
@@ -245,8 +254,9 @@ void TPelmarTest_Form::SaveToDB()
 
 void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
 {
-    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }))
-        AbandonRun();
+    QString failure;
+    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }, failure))
+        FailRun(failure);
 }
 
 void TPelmarTest_Form::reject()
@@ -263,10 +273,12 @@ void TPelmarTest_Form::closeEvent(QCloseEvent* event)
     });
 }
 
-bool RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
+std::optional<QString> RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context)
 {
     TPelmarTest_Form form(AUser, IsTraining, std::make_unique<TSentence>(*context.DataModule, IsTraining), context);
     form.StartTesting();
     form.exec();
-    return !form.IsSoundLost;
+    if (form.IsSoundLost)
+        return NoSoundMessage;
+    return form.Failure;
 }

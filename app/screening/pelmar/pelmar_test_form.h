@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ICuePlayer;
 class QCloseEvent;
@@ -72,6 +73,8 @@ public:
     bool IsCloseForm = false;
     // The cue's output failed during the run, which then ended without storing anything.
     bool IsSoundLost = false;
+    // The message of an error raised in a handler of the window, which ended the run there.
+    std::optional<QString> Failure;
     TUser User;
     // The answer stopwatch and the cue-reaction stopwatch.
     TFastTimer AnswerTimer;
@@ -100,8 +103,10 @@ private:
     void BlockStep();
     void ShowSentence(QLabel* label);
     QLabel* SentenceLabel(int NumSent) const;
-    // Runs a handler; when it fails the run cannot go on (AbandonRun).
+    // Runs a handler; when it fails the run cannot go on (FailRun).
     void Run(const char* where, const std::function<void()>& handler);
+    // A handler failed: the run ends (AbandonRun), and Failure tells why.
+    void FailRun(const QString& failure);
     // Stops the timers and lets the window close.
     void AbandonRun();
 
@@ -110,5 +115,6 @@ private:
 
 // Runs one run of the timed test (the training run, or the stored main run) modally for the
 // testee, its cue player already open. Raises ETestContentError when the run's sentences cannot
-// be used; false when the cue's output failed and the run ended without storing anything.
-bool RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context);
+// be used. Answers nothing when the run came to its end, otherwise why it ended before (the cue's
+// output failed, or an error was raised in its window); such a run has stored nothing.
+std::optional<QString> RunTimedTest(bool IsTraining, const TUser& AUser, const TPelmarRunContext& context);

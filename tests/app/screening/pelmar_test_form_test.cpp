@@ -256,7 +256,7 @@ TEST_F(PelmarTestForm, FailedStoreOfTheMainRunKeepsTheAnswers)
 }
 
 // An error inside the run (here the sound service fails) is reported by the event guard; the
-// window, which otherwise refuses to close, then lets the run end.
+// window, which otherwise refuses to close, then lets the run end, and tells why it ended.
 TEST_F(PelmarTestForm, RunThatFailsLetsTheWindowClose)
 {
     class TBrokenCuePlayer : public ICuePlayer
@@ -271,6 +271,7 @@ TEST_F(PelmarTestForm, RunThatFailsLetsTheWindowClose)
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(timers.IsActive(TPelmarTest_Form::Pelmar_TimerId));
     EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+    EXPECT_EQ(form->Failure.value_or("(none)").toStdString(), "no sound service");
     form.reset();
 }
 

@@ -765,6 +765,71 @@ TEST_F(TestLauncher, EveryEndAfterTheInstructionAsksForThePasswordBeforeTheMainW
     }
 }
 
+// An error raised inside a run's window (the cue cannot start, when the third sentence's key asks for it or when its
+// timer runs out) ends the timed test as every failure after the instruction does: the error's message is shown,
+// nothing is stored, and the psychologist's password is asked for before the main window comes back. A training run
+// that failed is not taken for its end: the main run never comes.
+TEST_F(TestLauncher, AnErrorInsideARunsWindowEndsTheTestWithItsMessageAndThePassword)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool InTraining;
+        bool AtTheTimer;
+    };
+    const TCase cases[] = {{"training run, at a key", true, false},
+                           {"training run, at the cue's timer", true, true},
+                           {"main run, at a key", false, false},
+                           {"main run, at the cue's timer", false, true}};
+    const QString error = QStringLiteral("the cue cannot start");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages.Clear();
+        promptPassed = false;
+        reloads.clear();
+        cue.Events.clear();
+        QStringList runs;
+        // The windows of the runs as they come up: the training run, then the main run should it come. The failing
+        // run's cue cannot start; at the timer, the time runs out on each sentence before its key is pressed.
+        for (int step = 0; step < 2; ++step)
+            driver.Then([&](QWidget* modal) {
+                auto* form = qobject_cast<TPelmarTest_Form*>(modal);
+                if (!form)
+                    return true;
+                const QString run = form->IsTraining ? QStringLiteral("training") : QStringLiteral("main");
+                if (runs.isEmpty() || runs.back() != run)
+                    runs << run;
+                const bool failing = form->IsTraining == c.InTraining;
+                cue.StartError = failing ? error : QString();
+                if (!failing || !c.AtTheTimer || form->IsPelmar)
+                    return TakeTurn(*form);
+                timers.Advance(2000);
+                if (form->isVisible() && form->ReadChar)
+                    QTest::keyClick(form, Qt::Key_Right);
+                return !form->isVisible();
+            });
+        ExpectPasswordPrompt();
+        EXPECT_NO_THROW(LaunchTest(PelmarTestKind, testee, context));
+        cue.StartError.clear();
+        EXPECT_EQ(driver.Remaining(), 0u);
+        driver.Clear();
+        EXPECT_EQ(runs.join(", ").toStdString(), c.InTraining ? "training" : "training, main");
+        EXPECT_EQ(messages.Captions().join(", ").toStdString(),
+                  c.InTraining ? "Ошибка, Ошибка ввода пароля" : "Начало тестирования, Ошибка, Ошибка ввода пароля");
+        const qsizetype shown = messages.Captions().indexOf("Ошибка");
+        if (shown >= 0) {
+            EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(shown)].Text, error);
+            EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(shown)].Icon, TMsgIcon::Error);
+        }
+        EXPECT_TRUE(promptPassed);
+        EXPECT_TRUE(mainWindow.isVisible());
+        EXPECT_TRUE(reloads.isEmpty());
+        EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested) << "nothing stored";
+        ASSERT_FALSE(cue.Events.empty());
+        EXPECT_EQ(cue.Events.back(), "close");
+    }
+}
+
 TEST_F(TestLauncher, MainWindowComesBackWhenTheTestCannotRun)
 {
     dm->Statements_IBQuery.SetSQL("select * from STATEMENTS where NUMSTATEMENT > 1");

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 // Acts on modal windows as they come up. Each step is offered the active modal window until
@@ -48,7 +49,8 @@ private:
 
 // Records the cue's starts and stops with the instant (in the clock's milliseconds) of each, and
 // its opening and closing; it cannot open when OpenProblem is set, its output never plays when
-// PlayingProblem is set, and Fail loses its output.
+// PlayingProblem is set, a cue cannot start (an error is raised) when StartError is set, and Fail
+// loses its output.
 class TRecordingCuePlayer : public ICuePlayer
 {
 public:
@@ -60,13 +62,19 @@ public:
     }
     QString WaitUntilPlaying() override { return PlayingProblem; }
     void Close() override { Events.push_back("close"); }
-    void StartCue() override { Events.push_back("start@" + QString::number(FNow())); }
+    void StartCue() override
+    {
+        if (!StartError.isEmpty())
+            throw std::runtime_error(StartError.toStdString());
+        Events.push_back("start@" + QString::number(FNow()));
+    }
     void StopCue() override { Events.push_back("stop@" + QString::number(FNow())); }
     void SetOnFailure(std::function<void()> OnFailure) override { FOnFailure = std::move(OnFailure); }
     void Fail() { FOnFailure(); }
     std::vector<QString> Events;
     QString OpenProblem;
     QString PlayingProblem;
+    QString StartError;
 
 private:
     std::function<qint64()> FNow;
