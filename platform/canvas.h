@@ -195,6 +195,10 @@ public:
     QSize TextExtentEx(const QString& text, int maxExtent, int* fit, QVector<int>* extents) const;
     // The advance of every UTF-16 unit as drawn, the character extra included (a cluster's on its first unit).
     QVector<int> TextAdvances(const QString& text) const { return UnitAdvances(text); }
+    // Adds extra pixels after every character of text to the advances of its UTF-16 units (not
+    // after a low surrogate). Characters drawn together stop at the one before: a negative extra
+    // takes an advance down to 0 at most, so that no character starts before the one it follows.
+    static void AddCharacterExtra(const QString& text, int extra, QVector<int>& advances);
     // Text at a point by TextAlign; a non-clear brush paints the text's cell first. The text is
     // one run, shaped and in visual order, right to left with TA_RTLREADING; an underlined or
     // struck-out font gets its lines across the whole run, spaces included.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace {
@@ -44,15 +45,22 @@ TPreparedText StripPrefixes(const QString& text, unsigned flags)
 
 } // namespace
 
+void TCanvas::AddCharacterExtra(const QString& text, int extra, QVector<int>& advances)
+{
+    if (extra == 0)
+        return;
+    for (qsizetype i = 0; i < advances.size() && i < text.size(); ++i)
+        if (!IsLowSurrogate(text[i])) {
+            const long long spaced = (long long)advances[i] + extra;
+            advances[i] = int(std::clamp<long long>(spaced, std::min(0, advances[i]), INT_MAX));
+        }
+}
+
 QVector<int> TCanvas::UnitAdvances(const QString& text) const
 {
     QVector<int> adv;
     TextBackend().Advances(Font, text, adv);
-    if (TextCharacterExtra != 0) {
-        for (qsizetype i = 0; i < adv.size(); ++i)
-            if (!IsLowSurrogate(text[i]))
-                adv[i] += TextCharacterExtra;
-    }
+    AddCharacterExtra(text, TextCharacterExtra, adv);
     return adv;
 }
 

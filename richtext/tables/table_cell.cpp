@@ -268,6 +268,8 @@ int TDVTableCellData::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas
         const int v = para.LeftIndent + para.RightIndent + para.FirstIndent;
         if (!sad)
             return v;
+        if (sad->WordsOnly)
+            return 0;
         // On paper the indents need no more than the page's text area.
         const int device = MulDiv(v, sad->ppixDevice, sad->ppixScreen);
         return sad->PageWidth > 0 ? std::min(device, sad->PageWidth) : device;

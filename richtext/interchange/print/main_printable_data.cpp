@@ -190,12 +190,12 @@ void TCustomMainPtblDVData::CalcFootnotesCoords(TDVFootnoteRefList* List, int Pa
         if (auto* owner = dynamic_cast<TCustomDVFormattedData*>(doc->FootnoteItemDVData);
             owner && doc->FootnoteDItemNo >= 0 && doc->FootnoteDItemNo < owner->DrawItems().Count()) {
             TDVDrawLineInfo* d = owner->DrawItems()[doc->FootnoteDItemNo];
-            owner->ChangeDItemWidth(doc->FootnoteDItemNo, doc->Footnote->GetFinalPrintingWidth(canvas, owner, d));
+            owner->ChangeDItemWidth(doc->FootnoteDItemNo, doc->Footnote->GetFinalPrintingWidth(canvas, owner, d, sad));
         }
         for (int n = 0; n < doc->DrawItems().Count(); ++n) {
             TDVDrawLineInfo* d = doc->DrawItems()[n];
             if (auto* reference = dynamic_cast<TDVNoteReferenceItemInfo*>(doc->GetItem(d->ItemNo)))
-                doc->ChangeDItemWidth(n, reference->GetFinalPrintingWidth(canvas, doc, d));
+                doc->ChangeDItemWidth(n, reference->GetFinalPrintingWidth(canvas, doc, d, sad));
         }
     }
 }

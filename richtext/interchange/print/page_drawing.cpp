@@ -182,6 +182,9 @@ void TCustomPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, b
         }
         const TDVBiDiMode paraBiDi = GetParaBiDiMode(item->ParaNo);
         style->ApplyStyleColor(Canvas, actual, {}, true, colorMode);
+        // A style of no direction leaves the canvas's: text after right-to-left text reads from the
+        // left again.
+        Canvas.TextAlign &= ~TA_RTLREADING;
         style->ApplyStyle(Canvas, actual, paraBiDi, false, nullptr, false);
         const TFontInfo& font = style->TextStyles()[actual];
         // Spaced as the layout spaced it on the device.

@@ -80,6 +80,21 @@ struct TCustomMultiPagePtblDVData::TPagination
         D.CalcFootnotesCoords(Page(PageNo).FootnoteDVDataList.get(), PageNo);
     }
 
+    // Where a page beginning with the line of draw item n may begin at the lowest: space above a
+    // line that leaves it no room on a page ends at the page break, so the line begins as low as
+    // the page still holds it whole, or at its own top. INT_MIN when no page height is known.
+    int LowestStart(int n) const
+    {
+        if (sad.PageHeight <= 0)
+            return INT_MIN;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (int c = n; c < Count() && (c == n || !Items()[c]->FromNewLine); ++c, DVCountPaginationStep()) {
+            top = std::min(top, Items()[c]->Top);
+            bottom = std::max(bottom, Items()[c]->Top + Items()[c]->Height);
+        }
+        return std::min(top, bottom - sad.PageHeight);
+    }
+
     void Run();
     // Continues the multi-page item at i; false when its last part was placed (the loop goes on).
     bool Continue();
@@ -92,11 +107,14 @@ void TCustomMultiPagePtblDVData::TPagination::Run()
 {
     sad = D.InitScreenAndDevice(*D.GetFormatCanvas());
     if (D.Pages->Count() == 0) {
-        AddPage(0, 0, 0);
-        StartY = 0;
         i = 0;
         StartAt = D.GetInitialStartAt();
         Splitting = false;
+        // The first line at the top of the first page is held by it as by any other page (an
+        // item cut over pages begins where its parts are counted from).
+        const bool line = Count() > 0 && StartAt <= 0 && !dynamic_cast<TDVMultiDrawItemInfo*>(Items()[0]);
+        StartY = line ? std::max(0, LowestStart(0)) : 0;
+        AddPage(0, StartY, 0);
     }
     FCount = D.Pages->Count();
     if (Splitting && Continue())
@@ -372,17 +390,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
             }
     }
     if (n != Count() && (n != b || !MultiPage)) {
-        StartY = D.LineTop(n, sad);
-        // Space above a line that leaves it no room on a page ends at the page break: the line
-        // begins as low as the page still holds it whole, or at its own top.
-        if (sad.PageHeight > 0) {
-            int top = INT_MAX, bottom = INT_MIN;
-            for (int c = n; c < Count() && (c == n || !Items()[c]->FromNewLine); ++c, DVCountPaginationStep()) {
-                top = std::min(top, Items()[c]->Top);
-                bottom = std::max(bottom, Items()[c]->Top + Items()[c]->Height);
-            }
-            StartY = std::max(StartY, std::min(top, bottom - sad.PageHeight));
-        }
+        StartY = std::max(D.LineTop(n, sad), LowestStart(n));
         AddPage(n, StartY, 0);
         TakeFootnotes(FCount);
         PageClosed = true;

@@ -57,6 +57,7 @@ public:
     void Format(bool NoCaching) override
     {
         ShareCurrentItems();
+        TakeParaAborts();
         DropAside();
         FMeasured.clear();
         Place();
@@ -482,6 +483,17 @@ private:
             return;
         FDoc.FSourceDataForPrinting = current;
         FDoc.ShareItemsFrom(current);
+    }
+
+    // A cell that begins or ends inside a paragraph (a part of a longer text) is laid out so on
+    // paper as on screen: its first line continues a paragraph, with the list it continues.
+    void TakeParaAborts()
+    {
+        for (TDVState state : {dvstFirstParaAborted, dvstLastParaAborted})
+            FDoc.State.Set(state, FCell->State.Contains(state));
+        const bool first = FCell->State.Contains(dvstFirstParaAborted);
+        FDoc.FFirstParaListNo = first ? FCell->FFirstParaListNo : -1;
+        FDoc.FFirstParaLevel = first ? FCell->FFirstParaLevel : -1;
     }
 
     TDVTableCellData* FCell;

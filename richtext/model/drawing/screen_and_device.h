@@ -15,6 +15,9 @@ struct TDVScreenAndDevice
     // laid out for it. None (0) on screen, where a document grows to hold its words.
     int PageWidth = 0;
     int PageHeight = 0;
+    // On paper, while a table asks whether its words fit a page: the minimum widths of documents
+    // are those of their words, without the indents that give way to them on paper.
+    bool WordsOnly = false;
 };
 
 // Number * Numerator / Denominator with a 64-bit intermediate, rounded half

@@ -305,12 +305,16 @@ std::unique_ptr<TDVDrawLineInfo> TDVGraphicItemInfo::CreatePrintingDrawItem(TCus
 {
     if (!PrintsInSlices())
         return TDVRectItemInfo::CreatePrintingDrawItem(DVData, sad);
-    // A picture not sliced by its own setting (or shown stretched) is still cut when it is taller
-    // than a page.
+    // A picture not sliced by its own setting (or shown stretched) prints whole like any item on
+    // its line, unless it is taller than a page: then it is cut all the same, so that nothing of it
+    // goes past the page's end.
     const bool sliced = FMinHeightOnPage != 0 && !(ImageHeight > 0 && Image && ImageHeight != Image->Height());
+    const int height = DVYToDevice(ReadHeight(), sad);
+    if (!sliced && !(sad.PageHeight > 0 && height > sad.PageHeight))
+        return TDVRectItemInfo::CreatePrintingDrawItem(DVData, sad);
     auto info = std::make_unique<TDVMultiImagePrintInfo>(this, sliced);
     info->Width = DVXToDevice(ReadWidth(), sad);
-    info->Height = DVYToDevice(ReadHeight(), sad);
+    info->Height = height;
     return info;
 }
 

@@ -25,6 +25,18 @@ bool CanUseCustomPPI(const TCustomDVData* DVData)
     return DVData && DVData->GetFlags().Contains(dvflCanUseCustomPPI);
 }
 
+// Applies text style StyleNo to the canvas; on a device given by sad its letters are spaced as the
+// text around them is.
+void ApplyLabelStyle(TDVStyle& Style, TCanvas& Canvas, int StyleNo, bool CustomPPI, const TDVScreenAndDevice* sad)
+{
+    // Of no direction, the style leaves the canvas's: the label reads from the left after
+    // right-to-left text too.
+    Canvas.TextAlign &= ~TA_RTLREADING;
+    Style.ApplyStyle(Canvas, StyleNo, dvbdUnspecified, CustomPPI, nullptr, false);
+    if (sad)
+        Style.TextStyles()[StyleNo].ApplyDeviceCharSpacing(Canvas, dvbdUnspecified, *sad);
+}
+
 } // namespace
 
 TDVLabelItemInfo::TDVLabelItemInfo(TCustomDVData* DVData) : TDVRectItemInfo(DVData), FParentDVData(DVData)
@@ -86,12 +98,13 @@ void TDVLabelItemInfo::UpdateMe() const
     FUpdated = true;
 }
 
-int TDVLabelItemInfo::GetFinalPrintingWidth(TCanvas& Canvas, TCustomDVData* DVData, TDVDrawLineInfo* dli) const
+int TDVLabelItemInfo::GetFinalPrintingWidth(
+    TCanvas& Canvas, TCustomDVData* DVData, TDVDrawLineInfo* dli, const TDVScreenAndDevice& sad) const
 {
     TDVStyle* style = DVData ? DVData->GetDVStyle() : Style();
     if (!style)
         return 0;
-    style->ApplyStyle(Canvas, TextStyleNo, dvbdUnspecified, CanUseCustomPPI(DVData), nullptr, false);
+    ApplyLabelStyle(*style, Canvas, TextStyleNo, CanUseCustomPPI(DVData), &sad);
     return Canvas.TextWidth(GetTextForPrinting(DVData, dli));
 }
 
@@ -177,7 +190,7 @@ void TDVLabelItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool
     TDVStyle* style = DVData ? DVData->GetDVStyle() : Style();
     if (!style)
         return;
-    style->ApplyStyle(Canvas, TextStyleNo, dvbdUnspecified, CanUseCustomPPI(DVData), nullptr, false);
+    ApplyLabelStyle(*style, Canvas, TextStyleNo, CanUseCustomPPI(DVData), sad);
     Desc = Canvas.TextMetrics().Descent;
     if (dli) {
         const QSize extent = Canvas.TextExtent(GetTextForDVData(DVData));
@@ -187,10 +200,11 @@ void TDVLabelItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool
 }
 
 void TDVLabelItemInfo::DrawLabelText(const QRect& Rect, TCanvas& Canvas, const QString& DrawText,
-    TDVColorMode ColorMode, TDVDrawLineInfo*, const TDVStyle& DVStyle, TDVItemDrawStates State)
+    TDVColorMode ColorMode, TDVDrawLineInfo*, const TDVStyle& DVStyle, TDVItemDrawStates State,
+    const TDVScreenAndDevice* sad)
 {
     auto& style = const_cast<TDVStyle&>(DVStyle);
-    style.ApplyStyle(Canvas, TextStyleNo, dvbdUnspecified, State.Contains(dvidsCanUseCustomPPI), nullptr, false);
+    ApplyLabelStyle(style, Canvas, TextStyleNo, State.Contains(dvidsCanUseCustomPPI), sad);
     TDVTextDrawStates drawState;
     drawState.Set(dvtsSelected, State.Contains(dvidsSelected));
     drawState.Set(dvtsHover, State.Contains(dvidsHover));
@@ -232,7 +246,7 @@ void TDVLabelItemInfo::Print(TCanvas& Canvas, int x, int y, int, bool, bool, con
     TDVItemDrawStates state{dvidsPrinting};
     state.Set(dvidsCanUseCustomPPI, CanUseCustomPPI(DVData));
     DrawLabelText(QRect(x, y, DVXToDevice(Width, sad), DVYToDevice(Height, sad)), Canvas,
-        GetTextForPrinting(DVData, dli), ColorMode, dli, *style, state);
+        GetTextForPrinting(DVData, dli), ColorMode, dli, *style, state, &sad);
 }
 
 void TDVLabelItemInfo::Inserted(TCustomDVData* DVData, int ItemNo)

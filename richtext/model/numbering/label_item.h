@@ -42,14 +42,16 @@ public:
     // The text printed (here Text) and the text measured in a document (here Text).
     virtual QString GetTextForPrinting(TCustomDVData* DVData, TDVDrawLineInfo* dli) const;
     virtual QString GetTextForDVData(TCustomDVData* DVData) const;
+    // Draws the text in its style; on a device given by sad (printing) spaced as the layout spaced it.
     virtual void DrawLabelText(const QRect& Rect, TCanvas& Canvas, const QString& DrawText, TDVColorMode ColorMode,
-        TDVDrawLineInfo* dli, const TDVStyle& DVStyle, TDVItemDrawStates State);
+        TDVDrawLineInfo* dli, const TDVStyle& DVStyle, TDVItemDrawStates State, const TDVScreenAndDevice* sad = nullptr);
     // Measures the text in its style unless the measure is still valid or there is no style sheet.
     void UpdateMe() const;
     // The measure is no longer valid.
     void Changed() { FUpdated = false; }
-    // The printed width of GetTextForPrinting in the text style on the canvas.
-    int GetFinalPrintingWidth(TCanvas& Canvas, TCustomDVData* DVData, TDVDrawLineInfo* dli) const;
+    // The printed width of GetTextForPrinting in the text style on the canvas of the device sad.
+    int GetFinalPrintingWidth(
+        TCanvas& Canvas, TCustomDVData* DVData, TDVDrawLineInfo* dli, const TDVScreenAndDevice& sad) const;
 
     int AssociatedTextStyleNo() const override { return TextStyleNo; }
     void SetAssociatedTextStyleNo(int Value) override;

@@ -213,25 +213,27 @@ void TCustomDVFontInfo::ApplyBiDiMode(TCanvas& Canvas, TDVBiDiMode DefBiDiMode) 
         Canvas.TextAlign = TA_RTLREADING;
         break;
     case dvbdUnspecified:
-        Canvas.TextCharacterExtra = LaidCharSpacing(Canvas.Font.Height());
+        Canvas.TextCharacterExtra = LaidCharSpacing();
         break;
     }
 }
 
-int TCustomDVFontInfo::LaidCharSpacing(int Height) const
+int TCustomDVFontInfo::LaidCharSpacing() const
 {
-    const int h = Height == INT_MIN ? INT_MAX : std::abs(Height);
-    return std::clamp(CharSpacing, -h / 8, h / 2);
+    return DVClampLength(CharSpacing);
 }
 
 void TCustomDVFontInfo::ApplyDeviceCharSpacing(
     TCanvas& Canvas, TDVBiDiMode DefBiDiMode, const TDVScreenAndDevice& sad) const
 {
-    if (CharSpacing == 0 || EffectiveBiDiMode(DefBiDiMode) != dvbdUnspecified
-        || (sad.ppixScreen == sad.ppixDevice && sad.ppiyScreen == sad.ppiyDevice) || sad.ppiyDevice <= 0
-        || sad.ppixScreen <= 0)
+    const bool onPaper = sad.PageWidth > 0;
+    if (CharSpacing == 0 || EffectiveBiDiMode(DefBiDiMode) != dvbdUnspecified || sad.ppixDevice <= 0
+        || sad.ppixScreen <= 0 || (sad.ppixScreen == sad.ppixDevice && !onPaper))
         return;
-    Canvas.TextCharacterExtra = DVXToDevice(LaidCharSpacing(DVYToScreen(Canvas.Font.Height(), sad)), sad);
+    int extra = DVClampLength(DVXToDevice(LaidCharSpacing(), sad));
+    if (onPaper)
+        extra = std::min(extra, std::max(0, sad.PageWidth - Canvas.TextMetrics().MaxCharWidth));
+    Canvas.TextCharacterExtra = extra;
 }
 
 int TCustomDVFontInfo::GetScriptHeight(const TCanvas& Canvas) const

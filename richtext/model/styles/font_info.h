@@ -52,23 +52,21 @@ public:
     int CharSpacing = 0;
     TDVSubSuperScriptType SubSuperScriptType = dvsssNormal;
 
-    // The horizontal scale, in percent, and the vertical shift, in percent of the text's height,
-    // text is laid out and drawn with: as written, but no narrower or wider and shifted no further
-    // than text stays readable and on its line. What the style holds stays as written.
+    // The horizontal scale, in percent, text is laid out and drawn with: as written, but no
+    // narrower or wider than text stays readable. What the style holds stays as written.
     int LaidCharScale() const { return std::clamp(CharScale, DVMinCharScale, DVMaxCharScale); }
     // The text size laid out and drawn with: a size of 0, which no text has, is the size a text
     // style starts with.
     int LaidSize() const { return Size == 0 ? 10 : Size; }
-    int LaidVShift() const { return std::clamp(VShift, -100, 100); }
-    // The space added after each character on a canvas whose font is Height pixels high (the
-    // font's own height, either sign): as written, but condensed by at most an eighth of the
-    // height and spaced by at most half of it, so that letters neither run over each other nor
-    // leave their word.
-    int LaidCharSpacing(int Height) const;
-    // Sets on a canvas the style was applied to the spacing laid out on a device of another
-    // resolution than the screen's: the laid spacing of the font's height on the screen, converted
-    // to the device once, as both layout and drawing take it. Nothing for text with a direction of
-    // its own (spaced by none) or on a device that measures as the screen.
+    // The space added after each character on the screen: as written, held to what a length in a
+    // document can be. (Drawn closer, a character never starts before the one it follows: the
+    // canvas stops each at the one before.)
+    int LaidCharSpacing() const;
+    // Sets on a canvas the style was applied to the spacing laid out on paper or on a device of
+    // another resolution than the screen's: the spacing converted to the device once, as both
+    // layout and drawing take it; on paper no wider than leaves a character with its spacing room
+    // on the page (a line of one such character aligned to the right would leave it). Nothing for
+    // text with a direction of its own (spaced by none) or on a screen.
     void ApplyDeviceCharSpacing(TCanvas& Canvas, TDVBiDiMode DefBiDiMode, const TDVScreenAndDevice& sad) const;
 
     void Assign(const TCustomDVInfo& Source) override;

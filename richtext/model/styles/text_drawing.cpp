@@ -178,9 +178,7 @@ void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, in
                     else
                         SpreadDifference(widths, difference);
                 } else {
-                    for (qsizetype i = 0; i < widths.size(); ++i)
-                        if (!text[i].isLowSurrogate())
-                            widths[i] += extra;
+                    TCanvas::AddCharacterExtra(text, extra, widths);
                 }
                 if (draw) {
                     Canvas.ExtTextOut(Left + SpaceBefore, Top, 0, nullptr, text,
@@ -224,8 +222,7 @@ void TFontInfo::DrawSpecialCharacterMarks(
     const TCanvas& measuring = RefCanvas ? *RefCanvas : Canvas;
     QVector<int> advances;
     measuring.TextBackend().Advances(Canvas.Font, Text, advances);
-    for (qsizetype i = 0; i < advances.size(); ++i)
-        advances[i] += Text[i].isLowSurrogate() ? 0 : Canvas.TextCharacterExtra;
+    TCanvas::AddCharacterExtra(Text, Canvas.TextCharacterExtra, advances);
     const TTextDirection direction
         = (Canvas.TextAlign & TA_RTLREADING) ? TTextDirection::tdRightToLeft : TTextDirection::tdLeftToRight;
     const TTextRunLayout run = measuring.TextBackend().LayoutRun(

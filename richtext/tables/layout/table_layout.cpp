@@ -785,13 +785,18 @@ void TDVTableItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool
     }
     F->cursad = &info->sad;
     const auto restore = OnScopeExit([&] { F->cursad = nullptr; });
-    // A table whose content is wider than the page even where every line breaks (a number or word
-    // longer than its column can be) is laid out at the narrowest width that breaks none of them
-    // and printed scaled down to the page, keeping every figure whole; to half its size at most,
-    // below which a word too long for its column breaks as it would on the page.
+    // The indents of the cells' paragraphs give way to their words on paper: a table whose cells
+    // need more room with them than the page has is laid out for its words alone. One whose words
+    // are wider than the page even where every line breaks (a number or word longer than its
+    // column can be) is laid out at the narrowest width that breaks none of them and printed
+    // scaled down to the page, keeping every figure whole; to half its size at most, below which a
+    // word too long for its column breaks as it would on the page.
+    info->sad.WordsOnly = false;
     int laidOut = DocWidth;
-    if (DocWidth > 0)
+    if (DocWidth > 0 && CalcMinWidth(&info->sad, &Canvas, false) > DocWidth) {
+        info->sad.WordsOnly = true;
         laidOut = std::clamp(CalcMinWidth(&info->sad, &Canvas, false), DocWidth, Clamp(2LL * DocWidth));
+    }
     CalcTableWidths(laidOut, *info->Fmt, false, false, &Canvas);
     info->SetPrintedScale(DocWidth, info->Fmt->FWidth);
     info->Width = info->ToPage(info->Fmt->FWidth);

@@ -5,6 +5,7 @@
 #include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,7 +80,13 @@ void TDVFontInfoCache::ApplyDeviceCharSpacing(TDVFontInfoCacheItem& Item) const
 void TDVFontInfoCache::ReadMetrics(TDVFontInfoCacheItem& Item) const
 {
     Item.TextMetric = Item.Canvas->TextMetrics();
-    Item.VerticalOffset += MulDiv(Item.TextMetric.Height, Item.FontInfo->LaidVShift(), 100);
+    // Raised or lowered as written; on paper no further than keeps the text's line within a page.
+    int shift = DVClampLength(MulDiv(Item.TextMetric.Height, DVClampLength(Item.FontInfo->VShift), 100));
+    if (Sad.PageHeight > 0) {
+        const int room = std::max(0, Sad.PageHeight - std::max(0, Item.TextMetric.Height));
+        shift = std::clamp(shift, -room, room);
+    }
+    Item.VerticalOffset = DVClampLength(Item.VerticalOffset + shift);
     const QSize hyphen = Item.Canvas->TextExtent(QStringLiteral("-"));
     Item.EmptyLineHeight = hyphen.height();
     Item.HyphenWidth = hyphen.width();

@@ -1,6 +1,7 @@
 #include "richtext/view/format/formatted_data_impl.h"
 
 #include "richtext/model/text/display_text.h"
+#include "richtext/model/items/multi_draw_item.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/label_item.h"
 #include "richtext/model/numbering/marker_item.h"
@@ -773,7 +774,10 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     const bool absAligned = Item.VAlign == dvvaAbsTop || Item.VAlign == dvvaAbsBottom || Item.VAlign == dvvaAbsMiddle;
     int above = Item.VAlign == dvvaBaseline ? height - desc : Item.VAlign == dvvaMiddle ? height / 2 : 0;
     const bool maxLengthReached = S.MaxLength > 0 && Wraps(Item) && S.CharsOnLine >= S.MaxLength;
-    const bool stays = continues && !S.FreshLine && !S.LineClosed
+    // An item printed over several pages takes a line of its own: the text beside it would stand
+    // on none of its pages.
+    const bool multiPage = dynamic_cast<const TDVMultiDrawItemInfo*>(dli.get()) != nullptr;
+    const bool stays = continues && !multiPage && !S.FreshLine && !S.LineClosed
         && ((S.CurX + width <= S.AvailWidth && !maxLengthReached) || !Wraps(Item) || PrevIsMarker(ItemNo));
     if (stays) {
         if (absAligned)

@@ -32,6 +32,29 @@ TDVBiDiMode DirectionOf(QChar c, TDVBiDiMode Default)
     }
 }
 
+// Whether a draw item is a piece of text that begins with a space: a gap of a justified line.
+// Empty pieces have no first character to ask about.
+bool SpaceLed(const TCustomDVFormattedData& D, const TDVDrawLineInfo& Dli)
+{
+    const TCustomDVItemInfo* item = D.GetItem(Dli.ItemNo);
+    return item->StyleNo >= 0 && Dli.Length > 0 && DVUIsSpace(D.GetItemTextR(Dli.ItemNo), Dli.Offs, item->ItemOptions);
+}
+
+// The gaps justification widens on line First..Last: those after the line's last tab (or its first
+// draw item). Answers the first draw item after that point, and their count in Count.
+int JustifiedGaps(const TCustomDVFormattedData& D, int First, int Last, int& Count)
+{
+    const TDVDrawLines& items = D.DrawItems();
+    int stop = Last;
+    Count = 0;
+    while (stop > First && D.GetItem(items[stop]->ItemNo)->StyleNo != dvsTab) {
+        if (SpaceLed(D, *items[stop]))
+            ++Count;
+        --stop;
+    }
+    return stop + 1;
+}
+
 // Pictures aligned to the line box; answers how far the line's bottom moved down.
 int AlignPictures(TCustomDVFormattedData& D, const TParaInfo& Para, int First, int Last, int LHDescent, int LHAscent,
     int Baseline)
@@ -75,19 +98,33 @@ int AlignPictures(TCustomDVFormattedData& D, const TParaInfo& Para, int First, i
 }
 
 // Reorders a line of a paragraph with an explicit direction into visual order.
-void OrderBidi(TCustomDVFormattedData& D, TDVBiDiMode ParaMode, const TParaInfo& Para, int First, int Last)
+void OrderBidi(TCustomDVFormattedData& D, const TDVScreenAndDevice& sad, TDVBiDiMode ParaMode, const TParaInfo& Para,
+    int First, int Last)
 {
     TDVDrawLines& items = D.DrawItems();
     const TDVStyle& style = *D.GetDVStyle();
     if (ParaMode == dvbdRightToLeft) {
         const TDVDrawLineInfo* first = items[First];
         const TCustomDVItemInfo* item = D.GetItem(first->ItemNo);
-        if (item->DrawItemNo == First && !item->SameAsPrev() && !item->BR()) {
+        // (A printed document shares its items: their DrawItemNo is the screen's.) A document
+        // that continues its first paragraph laid its first line out without the first indent.
+        const bool itemStart = First == 0 || items[First - 1]->ItemNo != first->ItemNo;
+        const bool continued = D.State.Contains(dvstFirstParaAborted) && D.GetFirstParaItem(first->ItemNo) == 0;
+        if (itemStart && !continued && !item->SameAsPrev() && !item->BR()) {
+            // The marker's overhang and the first indent are screen lengths: the line is laid out
+            // on the device. The first indent moves the line as far as it was laid out: no line
+            // leaves the document's edge (on paper, the paper's).
+            const auto device = [&](int V) { return DVClampLength(DVXToDevice(DVClampLength(V), sad)); };
             int shift = 0;
-            if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item))
-                shift = marker->GetLeftOverhang();
-            else
-                shift = -DVClampLength(Para.FirstIndent);
+            if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item)) {
+                shift = device(marker->GetLeftOverhang());
+            } else {
+                int firstLeft = device(Para.LeftIndent) + device(Para.FirstIndent), right = device(Para.RightIndent);
+                D.LaidIndents(first->ItemNo, sad, firstLeft, right);
+                int othersLeft = device(Para.LeftIndent), othersRight = right;
+                D.LaidIndents(first->ItemNo, sad, othersLeft, othersRight);
+                shift = othersLeft - firstLeft;
+            }
             for (int i = First; i <= Last; ++i)
                 items[i]->Left += shift;
         }
@@ -235,21 +272,11 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
             items[i]->Left += shift;
     } else if (first < last) {
         // Widen the gaps after the last tab; the remainder goes to the later ones.
-        int stop = last;
         int n = 0;
-        while (stop > first && D.GetItem(items[stop]->ItemNo)->StyleNo != dvsTab) {
-            const TDVDrawLineInfo* dli = items[stop];
-            const TCustomDVItemInfo* item = D.GetItem(dli->ItemNo);
-            // Empty pieces have no first character to ask about.
-            if (item->StyleNo >= 0 && dli->Length > 0 && DVUIsSpace(D.GetItemTextR(dli->ItemNo), dli->Offs, item->ItemOptions))
-                ++n;
-            --stop;
-        }
-        for (int i = stop + 1; i <= last; ++i) {
+        const int from = JustifiedGaps(D, first, last, n);
+        for (int i = from; i <= last; ++i) {
             TDVDrawLineInfo* dli = items[i];
-            const TCustomDVItemInfo* item = D.GetItem(dli->ItemNo);
-            if (n > 0 && item->StyleNo >= 0 && dli->Length > 0
-                && DVUIsSpace(D.GetItemTextR(dli->ItemNo), dli->Offs, item->ItemOptions)) {
+            if (n > 0 && SpaceLed(D, *dli)) {
                 const int share = shift / n;
                 dli->SetSpaceBefore(share);
                 dli->Width += share;
@@ -260,7 +287,7 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
         }
     }
     if (paraMode != dvbdUnspecified)
-        OrderBidi(D, paraMode, para, first, last);
+        OrderBidi(D, sad, paraMode, para, first, last);
     return extraSpace;
 }
 
@@ -286,20 +313,25 @@ void TCustomDVFormattedData::ChangeDItemWidth(int DItemNo, int NewWidth)
             items[i]->Left -= diff;
         return;
     }
-    if (align == dvaJustify) {
+    if (align == dvaJustify && diff > 0) {
+        // The gaps give the room back as justifying spread it over them, each no more than it
+        // holds.
+        int n = 0;
+        const int from = JustifiedGaps(*this, first, last, n);
         int rest = diff;
         int taken = 0;
         for (int i = first; i <= last; ++i) {
             TDVDrawLineInfo* d = items[i];
             d->Left -= taken;
+            if (i < from || n <= 0 || !SpaceLed(*this, *d))
+                continue;
             const int space = d->GetSpaceBefore();
-            if (rest > 0 && space > 0 && i != DItemNo && GetItem(d->ItemNo)->StyleNo >= 0) {
-                const int share = std::min(space, rest);
-                d->SetSpaceBefore(space - share);
-                d->Width -= share;
-                rest -= share;
-                taken += share;
-            }
+            const int share = std::min(rest / n, std::max(0, space));
+            --n;
+            d->SetSpaceBefore(space - share);
+            d->Width -= share;
+            rest -= share;
+            taken += share;
         }
     }
     for (int i = DItemNo + 1; i <= last; ++i)

@@ -20,6 +20,7 @@ public:
     TDVMinWidths(TCustomDVFormattedData& D, const TDVScreenAndDevice* sad, TCanvas* Canvas)
         : D(D)
         , sad(sad && (sad->ppixScreen != sad->ppixDevice || sad->ppiyScreen != sad->ppiyDevice) ? sad : nullptr)
+        , Given(sad)
         , PageWidth(sad ? sad->PageWidth : 0)
         , Canvas(Canvas ? *Canvas : *D.GetFormatCanvas())
     {
@@ -47,6 +48,16 @@ private:
     {
         return DVClampLength(sad ? DVXToDevice(DVClampLength(V), *sad) : DVClampLength(V));
     }
+    // An indent on the left or right as the lines hold it: no line starts left of the document's
+    // edge or ends right of it, however far a negative indent reaches.
+    long long LaidLeft(long long Indent) const
+    {
+        return std::max<long long>(Indent, -((long long)DX(D.GetLeftMargin()) + D.GetOuterLeftMargin()));
+    }
+    long long LaidRight(long long Indent) const
+    {
+        return std::max<long long>(Indent, -((long long)DX(D.GetRightMargin()) + D.GetOuterRightMargin()));
+    }
     // The text of a text item as drawn, and the cumulative extents of its characters.
     QVector<int> TextExtents(int ItemNo, TDVRawByteString& Shown);
     // The width a line needs for Content with Indents beside it: on paper the indents count only as
@@ -62,6 +73,8 @@ private:
     TCustomDVFormattedData& D;
     // Null when the device measures as the screen does.
     const TDVScreenAndDevice* sad;
+    // The record given: text is spaced on paper as the layout spaces it at any resolution.
+    const TDVScreenAndDevice* Given;
     // On paper, the width of a page's text area (0 on screen).
     int PageWidth;
     TCanvas& Canvas;
@@ -94,8 +107,8 @@ QVector<int> TDVMinWidths::TextExtents(int ItemNo, TDVRawByteString& Shown)
     const int styleNo = D.GetActualStyle(*item);
     style.ApplyStyle(Canvas, styleNo, D.GetParaBiDiMode(item->ParaNo), D.GetFlags().Contains(dvflCanUseCustomPPI),
         nullptr, false);
-    if (sad)
-        style.TextStyles()[styleNo].ApplyDeviceCharSpacing(Canvas, D.GetParaBiDiMode(item->ParaNo), *sad);
+    if (Given)
+        style.TextStyles()[styleNo].ApplyDeviceCharSpacing(Canvas, D.GetParaBiDiMode(item->ParaNo), *Given);
     DVUGetDisplayTextSimple(D.GetItemTextR(ItemNo), style.TextStyles()[styleNo], false, Shown, false, false);
     QVector<int> extents;
     int fit = 0;
@@ -124,18 +137,23 @@ int TDVMinWidths::ItemMinWidth(int ItemNo, bool LeadingBlanks)
     };
     int widest = 0;
     int wordStart = 0;
-    // Blanks that begin a line stay on it with the first word: the line needs them together.
+    // Blanks that begin a line stay on it with the first word: the line needs them together. Blanks
+    // with no word after them need no width: a line may end with them however narrow it is.
     bool leading = LeadingBlanks || D.IsFromNewLine(ItemNo);
+    bool word = false;
     for (int i = 0; i <= n; ++i) {
         const bool space = i < n && isSpace(i) && !leading;
-        if (i < n && !isSpace(i))
+        if (i < n && !isSpace(i)) {
             leading = false;
+            word = true;
+        }
         if (i == n || space) {
-            if (i > wordStart) {
+            if (i > wordStart && word) {
                 const int w = extents[i - 1] - (wordStart > 0 ? extents[wordStart - 1] : 0);
                 widest = std::max(widest, w);
             }
             wordStart = i + 1;
+            word = false;
         }
     }
     return DVClampLength(widest);
@@ -146,14 +164,15 @@ int TDVMinWidths::PureSectionWidth(int ItemNo)
     const TCustomDVItemInfo* item = D.GetItem(ItemNo);
     const TParaInfo& para = D.GetDVStyle()->ParaStyles()[item->ParaNo];
     if (const TDVListLevel* level = ListLevelOf(D, ItemNo)) {
-        const bool rtl = D.GetParaBiDiMode(item->ParaNo) == dvbdRightToLeft;
-        return DX(level->LeftIndent) + std::max(0, DX(level->FirstIndent))
-            + (rtl ? DX(para.LeftIndent) : DX(para.RightIndent));
+        const long long levelIndent = (long long)DX(level->LeftIndent) + std::max(0, DX(level->FirstIndent));
+        if (D.GetParaBiDiMode(item->ParaNo) == dvbdRightToLeft)
+            return DVClampLength(int(LaidRight(levelIndent) + LaidLeft(DX(para.LeftIndent))));
+        return DVClampLength(int(LaidLeft(levelIndent) + LaidRight(DX(para.RightIndent))));
     }
-    int width = DX(para.LeftIndent) + DX(para.RightIndent);
+    long long left = DX(para.LeftIndent);
     if (para.FirstIndent > 0 && !item->GetBoolValue(dvbpFullWidth))
-        width += DX(para.FirstIndent);
-    return width;
+        left += DX(para.FirstIndent);
+    return DVClampLength(int(LaidLeft(left) + LaidRight(DX(para.RightIndent))));
 }
 
 int TDVMinWidths::ItemWidthPlus(int ItemNo)
@@ -188,6 +207,8 @@ int TDVMinWidths::ItemsWidthPlus(int StartItemNo, int EndItemNo)
 
 int TDVMinWidths::SectionMinWidth(int StartItemNo)
 {
+    if (Given && Given->WordsOnly)
+        return ParagraphContentWidth(StartItemNo);
     const int first = D.GetFirstParaSectionItem(StartItemNo);
     const int last = LastSectionItem(D, first);
     if (Wraps(first))

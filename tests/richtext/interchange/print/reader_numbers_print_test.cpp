@@ -3,7 +3,9 @@
 // is laid out on screen with every line inside the document and in order, printed to a real PDF
 // file on A5 whose words pdftotext reads back all and in the document's order, and written and
 // read back to the same document. The values of a reader and a value share one document, each in
-// an element of its own with words of its own around it, so that a few small files are printed.
+// an element of its own with words of its own around it, so that a few small files are printed;
+// paragraphs stand at a document's top level and first in a cell, pictures on a line of their own
+// and between words, and the numbers that place a first line also open a document of their own.
 #include "xml_pdf_print_fixture.h"
 
 #include "richtext/docxml/doc_view_xml.h"
@@ -172,19 +174,29 @@ void XmlListParagraph(TXmlParts& P, TNumberWords& W, const QByteArray& List)
     P.Items += W.Next() + "</utext>";
 }
 
-// A picture on a line of its own between two paragraphs. (Text on the line of a picture taller
-// than a page prints only on the page the line's top falls on.)
-void XmlPicture(TXmlParts& P, TNumberWords& W, const QByteArray& Picture)
-{
-    P.Items += "<utext>" + W.Next() + "</utext>" + Picture + "<utext>";
-    P.Items += W.Next() + "</utext>";
-}
-
 // An item between words of its line, and a paragraph after it.
 void XmlItem(TXmlParts& P, TNumberWords& W, const QByteArray& Item)
 {
     P.Items += "<utext>" + W.Next() + " </utext>" + Item + "<utext br=\"0\"> ";
     P.Items += W.Next() + "</utext><utext>";
+    P.Items += W.Next() + "</utext>";
+}
+
+// A picture (its attributes after the element's name) on a line of its own between two
+// paragraphs, and one between words of its line.
+void XmlPicture(TXmlParts& P, TNumberWords& W, const QByteArray& Attributes)
+{
+    P.Items += "<utext>" + W.Next() + "</utext><image " + Attributes + " /><utext>";
+    P.Items += W.Next() + "</utext>";
+    XmlItem(P, W, "<image br=\"0\" " + Attributes + " />");
+}
+
+// The paragraphs of XmlParagraphs first in the cell of a table, between two paragraphs.
+void XmlCellParagraphs(TXmlParts& P, TNumberWords& W, const QByteArray& Para)
+{
+    P.Items += "<utext>" + W.Next() + "</utext><table rows=\"1\" cols=\"1\"><row><cell>";
+    XmlParagraphs(P, W, Para);
+    P.Items += "</cell></row></table><utext>";
     P.Items += W.Next() + "</utext>";
 }
 
@@ -221,11 +233,21 @@ std::vector<TXmlNumber> XmlNumbers()
              "borderintwidth", "borderleftoffset", "borderrightoffset", "bordertopoffset", "borderbottomoffset",
              "backleftoffset", "backrightoffset", "backtopoffset", "backbottomoffset"})
         numbers.push_back({"para", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
-                               XmlParagraphs(P, W, "<para " + attr(name, V) + " borderstyle=\"single\" backcolor=\"clYellow\" />");
+                               const QByteArray para = "<para " + attr(name, V) + " borderstyle=\"single\" backcolor=\"clYellow\" />";
+                               XmlParagraphs(P, W, para);
+                               XmlCellParagraphs(P, W, para);
                            }});
+    // First lines of right-to-left paragraphs move by their first indent.
+    numbers.push_back({"para", "firstindent", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           const QByteArray para = "<para " + attr("firstindent", V) + " bidimode=\"rtl\" align=\"right\" />";
+                           XmlParagraphs(P, W, para);
+                           XmlCellParagraphs(P, W, para);
+                       }});
     for (const char* type : {"percent", "space", "atleast", "exactly"})
         numbers.push_back({"para", "linespacing", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
-                               XmlParagraphs(P, W, "<para " + attr("linespacing", V) + " " + attr("linespacingtype", type) + " />");
+                               const QByteArray para = "<para " + attr("linespacing", V) + " " + attr("linespacingtype", type) + " />";
+                               XmlParagraphs(P, W, para);
+                               XmlCellParagraphs(P, W, para);
                            }});
     for (const char* name : {"nextparano", "defstyleno", "modifiedproperties1", "modifiedproperties2"})
         numbers.push_back({"para", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
@@ -264,11 +286,11 @@ std::vector<TXmlNumber> XmlNumbers()
     const QByteArray bitmap = SmallBitmapHex();
     for (const char* name : {"width", "height", "vshift", "spacing", "minheighonpage"})
         numbers.push_back({"image", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
-                               XmlPicture(P, W, "<image class=\"TBitmap\" img=\"" + bitmap + "\" " + attr(name, V) + " />");
+                               XmlPicture(P, W, "class=\"TBitmap\" img=\"" + bitmap + "\" " + attr(name, V));
                            }});
     for (const char* name : {"resizable", "interval"})
         numbers.push_back({"image", name, -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
-                               XmlPicture(P, W, "<image class=\"TBitmap\" img=\"" + bitmap + "\" " + attr(name, V) + " />");
+                               XmlPicture(P, W, "class=\"TBitmap\" img=\"" + bitmap + "\" " + attr(name, V));
                            }});
     numbers.push_back({"utext", "tagnumber", -I - 1, I, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
                            P.Items += "<utext " + attr("tagnumber", V) + ">" + W.Next() + "</utext>";
@@ -851,26 +873,34 @@ TEST_F(ReaderNumbersTest, DocumentXmlNumbersPrintEveryWordOrAreRefusedByName)
             }
             accepted.emplace_back(&n, value);
         }
-        ExpectSound(
-            int(accepted.size()),
-            [&](const std::vector<int>& Indexes) {
-                TXmlParts parts;
-                TNumberWords words;
-                for (int i : Indexes)
-                    accepted[size_t(i)].first->Make(parts, accepted[size_t(i)].second, words);
-                LoadXml(XmlDocument(parts));
-                return words;
-            },
-            [&](int i) {
-                return std::string(accepted[size_t(i)].first->Element) + " " + accepted[size_t(i)].first->Attribute + "="
-                    + accepted[size_t(i)].second.toStdString();
-            },
-            [&] {
-                const QByteArray written = ViewXml(), dvf = ViewDVF();
-                LoadXml(written);
-                return ViewDVF() == dvf && ViewXml() == written ? std::string() : std::string("read back otherwise");
-            },
-            QStringLiteral("xml_%1").arg(v));
+        const auto load = [&](const std::vector<int>& Indexes) {
+            TXmlParts parts;
+            TNumberWords words;
+            for (int i : Indexes)
+                accepted[size_t(i)].first->Make(parts, accepted[size_t(i)].second, words);
+            LoadXml(XmlDocument(parts));
+            return words;
+        };
+        const auto name = [&](int i) {
+            return std::string(accepted[size_t(i)].first->Element) + " " + accepted[size_t(i)].first->Attribute + "="
+                + accepted[size_t(i)].second.toStdString();
+        };
+        const auto writeBack = [&] {
+            const QByteArray written = ViewXml(), dvf = ViewDVF();
+            LoadXml(written);
+            return ViewDVF() == dvf && ViewXml() == written ? std::string() : std::string("read back otherwise");
+        };
+        ExpectSound(int(accepted.size()), load, name, writeBack, QStringLiteral("xml_%1").arg(v));
+        // The space before, line height and first indent of a paragraph decide where the first line
+        // of a document stands: each of those numbers also begins a document of its own.
+        for (int i = 0; i < int(accepted.size()); ++i) {
+            const TXmlNumber& n = *accepted[size_t(i)].first;
+            if (QByteArray(n.Element) != "para" || !QByteArrayList{"spacebefore", "linespacing", "firstindent"}.contains(n.Attribute))
+                continue;
+            ExpectSound(
+                1, [&](const std::vector<int>&) { return load({i}); }, [&](int) { return name(i) + " first"; }, writeBack,
+                QStringLiteral("xml_first_%1").arg(v));
+        }
     }
 }
 

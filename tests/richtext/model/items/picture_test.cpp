@@ -127,9 +127,14 @@ TEST(Pictures, TallPicturesAreSlicedForPrinting)
 
 TEST(Pictures, PicturesWithoutMinimumHeightAreNotSliced)
 {
-    const TDVScreenAndDevice sad = SaD(96);
+    TDVScreenAndDevice sad = SaD(96);
     auto item = PictureItem(40, 100);
-    // Its printing draw item is not cut on its own account, only when it is taller than a page.
+    // On a page that holds it, it prints whole with the standard draw item; on a lower page its
+    // printing draw item is not cut on its own account, only when it is taller than the page.
+    sad.PageWidth = 500;
+    sad.PageHeight = 102;
+    EXPECT_EQ(item->CreatePrintingDrawItem(nullptr, sad), nullptr);
+    sad.PageHeight = 101;
     std::unique_ptr<TDVDrawLineInfo> plain = item->CreatePrintingDrawItem(nullptr, sad);
     auto* multi = dynamic_cast<TDVMultiImagePrintInfo*>(plain.get());
     ASSERT_NE(multi, nullptr);
@@ -230,7 +235,10 @@ TEST(Pictures, APictureWithMorePixelsThanItShowsKeepsThemOnScreenAndOnPaper)
 // height, for a whole number of its rows a shown row and for a fraction.
 TEST(Pictures, TheSlicesOfAPictureWithMorePixelsPrintItsOwnRowsInOrder)
 {
-    const TDVScreenAndDevice sad = SaD(192);
+    TDVScreenAndDevice sad = SaD(192);
+    // A page lower than the picture.
+    sad.PageWidth = 1000;
+    sad.PageHeight = 400;
     for (const int ownRows : {900, 700}) {
         SCOPED_TRACE(ownRows);
         // Each of its rows a colour that tells its number.

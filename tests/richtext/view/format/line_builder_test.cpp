@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <map>
+
 namespace {
 
 std::unique_ptr<TDVGraphic> LineGraphic(int Width, int Height)
@@ -286,6 +288,75 @@ TEST_F(FormatTest, MinimumWidthsHoldTheWidestWordAndIndents)
     EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 280);
     Format(Doc);
     EXPECT_EQ(Doc.DocumentWidth(), 280);
+}
+
+// A negative indent counts in the minimum width only as far as the lines hold it (no line starts
+// left of the document's edge), so that the widest word is never cut; blanks with no word after
+// them need no width.
+TEST_F(FormatTest, MinimumWidthsHoldIndentsAsTheLinesDoAndNoBlanks)
+{
+    TParaInfo& para = AddPara();
+    struct Case
+    {
+        int LeftIndent, DocumentWidth;
+    };
+    // An area of 200 with margins of 5 and a word of 250 pixels.
+    for (const Case& c : {Case{0, 250}, Case{-5, 245}, Case{-80, 245}, Case{-2000, 245}}) {
+        SCOPED_TRACE("left indent " + std::to_string(c.LeftIndent));
+        para.LeftIndent = c.LeftIndent;
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AreaWidth = 200;
+        doc.AddNL(QString(25, QLatin1Char('w')), 0, ParaNo);
+        EXPECT_EQ(doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), c.DocumentWidth);
+        Format(doc);
+        EXPECT_EQ(doc.DocumentWidth(), c.DocumentWidth);
+        EXPECT_EQ(doc.DrawItems().Count(), 1) << Dump(doc);
+    }
+    // A paragraph of blanks in an area no wider than its margins.
+    for (const QString& blanks : {QStringLiteral(" "), QStringLiteral("   ")}) {
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AreaWidth = 10;
+        doc.AddNL(blanks, 0, 0);
+        EXPECT_EQ(doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 0);
+        Format(doc);
+        EXPECT_EQ(doc.DocumentWidth(), 0);
+    }
+    // Blanks that begin a line with a word after them stay with it.
+    Doc.AddNL(QStringLiteral("  ww"), 0, 0);
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 40);
+}
+
+// A draw item of a justified line that becomes wider takes the room from the line's gaps as
+// justifying spread it over them (the remainder to the later ones), each no more than it holds;
+// the line keeps its end.
+TEST_F(FormatTest, AWiderItemOnAJustifiedLineNarrowsItsGapsEvenly)
+{
+    AddPara().Alignment = dvaJustify;
+    Doc.Backend->SetCharWidth(QLatin1Char(' '), 5);
+    // "aa bb cc dd" is 95 pixels on a line of 125: gaps of 10 on the three spaces. How much wider
+    // the first item becomes, and the gaps left.
+    const std::map<int, std::vector<int>> cases{{9, {7, 7, 7}}, {10, {7, 7, 6}}, {25, {2, 2, 1}}, {40, {0, 0, 0}}};
+    for (const auto& [wider, gaps] : cases) {
+        SCOPED_TRACE("wider by " + std::to_string(wider));
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AreaWidth = 135;
+        doc.AddNL(QStringLiteral("aa bb cc dd eeeeeeeeeeee"), 0, ParaNo);
+        doc.Format(false);
+        TDVDrawLines& items = doc.DrawItems();
+        ASSERT_GE(items.Count(), 5);
+        ASSERT_EQ(items[1]->GetSpaceBefore(), 10) << Dump(doc);
+        const int end = items[3]->Left + items[3]->Width;
+        doc.ChangeDItemWidth(0, items[0]->Width + wider);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(items[i]->GetSpaceBefore(), gaps[size_t(i - 1)]) << i;
+            EXPECT_EQ(items[i]->Left, items[i - 1]->Left + items[i - 1]->Width) << i;
+        }
+        // Room the gaps do not hold moves the line's end.
+        EXPECT_EQ(items[3]->Left + items[3]->Width, end + std::max(0, wider - 30));
+    }
 }
 
 TEST_F(FormatTest, ScrollBarAppearingFormatsAgainAndKeepsTheTopItemAndSelection)
