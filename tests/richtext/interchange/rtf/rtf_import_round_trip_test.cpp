@@ -221,6 +221,22 @@ const TRoundTripCase RoundTripCases[] = {
             d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
             d.AddNL(QStringLiteral(" and on"), 0, -1);
         }},
+    // A note and a cell whose last paragraph is empty and framed (a line under the text): read
+    // back, that paragraph was gone.
+    {"NoteAndCellEndingInAnEmptyFramedParagraph",
+        [](TDVRootData& d, TDVStyle&) {
+            d.AddNL(QStringLiteral("text with a note"), 0, 0);
+            auto note = std::make_unique<TDVFootnoteItemInfo>(&d, 4, 1, false);
+            note->Document()->AddNL(QStringLiteral("the note's text"), 0, 0);
+            note->Document()->AddNL(QString(), 0, 2);
+            d.AddItem(QString(), std::move(note));
+            d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
+            d.AddNL(QStringLiteral(" and on"), 0, -1);
+            auto table = NamedTable(&d, QStringLiteral("cell"));
+            table->Cells(1, 1)->AddNL(QString(), 0, 2);
+            d.AddItem(QString(), std::move(table));
+            d.AddNL(QStringLiteral("after"), 0, 0);
+        }},
     // A table with a cell over two columns and one over two rows, in the table's own widths and
     // spacing. Cells whose borders take the table's colour come back with that colour as their
     // own, and the default vertical alignment as top: RTF tells neither apart.
