@@ -359,6 +359,28 @@ private:
         return tag;
     }
 
+    // The values of the XML declaration from Begin to End stand in double quotes, as those of tags:
+    // one that does not, or whose closing quote is missing, is refused (its encoding would be lost
+    // and the document read in another one).
+    void DeclarationValues(qsizetype Begin, qsizetype End) const
+    {
+        for (qsizetype at = Begin;;) {
+            const void* eq = std::memchr(FS.data() + at, '=', size_t(End - at));
+            if (!eq)
+                return;
+            const qsizetype sign = static_cast<const char*>(eq) - FS.data();
+            qsizetype value = sign + 1;
+            while (value < End && isBlank(FS[value]))
+                ++value;
+            if (value >= End || FS[value] != '"')
+                throw EXMLParseError("The value of attribute \"" + AttributeName(Begin - 1, sign) + "\" is not in double quotes", value);
+            const void* close = std::memchr(FS.data() + value + 1, '"', size_t(End - value - 1));
+            if (!close)
+                throw EXMLParseError("The value of attribute \"" + AttributeName(Begin - 1, sign) + "\" is not closed by a double quote", value);
+            at = static_cast<const char*>(close) - FS.data() + 1;
+        }
+    }
+
     // A processing instruction from Begin to End; the XML declaration sets the encoding and
     // with it how the rest of the document is read.
     void Instruction(qsizetype Begin, qsizetype End)
@@ -370,6 +392,7 @@ private:
         temp.ReadStartTag(trimmed(content), false, Begin);
         if (!XMLSameText(temp.Name, "xml"))
             return;
+        DeclarationValues(Begin, End);
         if (const TXMLAttr* encoding = temp.Attr.FindAttrOfName("encoding")) {
             FTree.Encoding = encoding->Value;
             FUtf8 = FTree.IsUTF8();

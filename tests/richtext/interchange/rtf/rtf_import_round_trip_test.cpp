@@ -13,6 +13,7 @@
 #include "richtext/model/text/code_page.h"
 #include "richtext/tables/table_item.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <map>
@@ -317,6 +318,27 @@ TEST_P(RtfImportRoundTrip, GivesTheSameDocument)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfImportRoundTrip, ::testing::ValuesIn(RoundTripCases),
     [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
+
+// The project's own RTF of notes, read, written and read again, gives the same document: the first
+// footnote ends in the line a horizontal line became (an empty paragraph with a bottom border), which
+// was gone on the second reading.
+TEST_F(RtfImportTest, OurNotesReadWrittenAndReadAgainGiveTheSameDocument)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/ours_notes.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load(file.readAll()), rtf_ec_OK);
+    QBuffer rtf;
+    rtf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Doc.SaveRTFToStream(
+        rtf, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr, nullptr));
+    TDVRootData again(&Sheet);
+    auto props = std::make_unique<TDVRTFReaderProperties>();
+    props->Assign(*Props);
+    again.RTFReadProperties = std::move(props);
+    ASSERT_EQ(Load(rtf.data(), &again), rtf_ec_OK);
+    EXPECT_EQ(DVF(again), DVF(Doc)) << rtf.data().toStdString();
+}
 
 } // namespace
 

@@ -165,8 +165,12 @@ TEST(XmlParse, UnfinishedConstructs)
         {"<dvxml/><![CDATA[AA77", "CDATA section \"<![CDATA[\" is not closed by \"]]>\" at line 1, column 9"},
         {"<dvxml/>\n\n  <?pi AA77", "Processing instruction \"<?pi\" is not closed by \"?>\" at line 3, column 3"},
         {"<dvxml/><", "Tag \"<\" is not closed by \">\" at line 1, column 9"},
-        // Before it.
+        // Before it; a declaration whose value has no closing quote lost its encoding.
         {"<?xml version=\"1.0\"", "Processing instruction \"<?xml\" is not closed by \"?>\" at line 1, column 1"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8?><dvxml/>",
+            "The value of attribute \"encoding\" is not closed by a double quote at line 1, column 30"},
+        {"<?xml version='1.0' encoding='UTF-8'?><dvxml/>",
+            "The value of attribute \"version\" is not in double quotes at line 1, column 15"},
         {"<!-- <dvxml/>", "Comment \"<!--\" is not closed by \"-->\" at line 1, column 1"},
         {"\xEF\xBB\xBF<dvxml", "Tag \"<dvxml\" is not closed by \">\" at line 1, column 1"},
     };
