@@ -586,17 +586,15 @@ TEST_F(RtfImportTest, PngPictureWrittenByPandocComesIn)
 // as they were, whether the RTF is loaded or inserted.
 TEST_F(RtfImportTest, RefusedReadsLeaveTheDocumentAsItWas)
 {
-    // The information header of a bitmap 0 pixels wide and 1 high, 24 bits a pixel.
-    const QByteArray noWidth = "280000000000000001000000010018" + QByteArray(50, '0');
     const struct
     {
         const char* Name;
         QByteArray Body;
         TDVRTFErrorCode Code;
     } cases[] = {
-        {"picture 0 wide", "text {\\pict\\dibitmap0 " + noWidth + "} after\\par}", rtf_ec_InvalidPicture},
+        {"picture inside a picture", "text {\\pict\\pngblip{\\pict 00}} after\\par}", rtf_ec_InvalidPicture},
         {"binary count past the end", "text \\bin999999999 xyz\\par more}", rtf_ec_EndOfFile},
-        {"PNG cut short", "text {\\pict\\pngblip 89504e470d0a1a0a0000}\\par}", rtf_ec_InvalidPicture},
+        {"escape that is no hexadecimal number", "text \\'4g after\\par}", rtf_ec_InvalidHex},
     };
     Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
     Props->ReadDocParameters = true;
