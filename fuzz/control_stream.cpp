@@ -15,10 +15,17 @@ const char* const ClassNames[] = {"TButton", "TEdit", "TMemo", "TCheckBox", "TLa
 
 } // namespace
 
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+// The application lives as long as the process: the toolkit's font caches, which the controls
+// fill, stay reachable, and the leak check at the end finds nothing of theirs.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    new QApplication(*argc, *argv);
     return 0;
 }
 

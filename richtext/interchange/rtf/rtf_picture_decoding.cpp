@@ -49,11 +49,11 @@ QImage ReadPNG(const QByteArray& Data)
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     if (!size.isValid())
-        throw EInvalidGraphic("PNG image is not valid");
+        throw EInvalidGraphic("PNG image is not valid: its header cannot be read (" + reader.errorString().toStdString() + ")");
     DVCheckPictureSize(size.width(), size.height());
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        throw EInvalidGraphic("PNG image is not valid");
+        throw EInvalidGraphic("PNG image is not valid: its pixels cannot be read (" + reader.errorString().toStdString() + ")");
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 

@@ -55,8 +55,8 @@ public:
     // Folder of relative picture paths in fields.
     QString BasePath;
     bool TabAsSeparateChar = false;
-    // What the last read did not take as it stands, a message each: pictures beyond the size limits
-    // (offered without a graphic, linked ones not at all).
+    // What the last read did not take as it stands, a message each: pictures that cannot be decoded
+    // or are beyond the size limits (offered without a graphic, linked ones not at all).
     QStringList Messages;
 
     using TTextEvent = std::function<void(TDVRTFReader& Sender, const QByteArray& Text, TDVRTFPosition Position)>;

@@ -187,8 +187,9 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishPicture()
         std::unique_ptr<TDVGraphic> graphic;
         try {
             graphic = DVRTFMakePictureGraphic(*picture, Owner.PixelsPerInch, Owner.ExtractMetafileBitmaps);
-        } catch (const EPictureSize& e) {
-            // Too large to be shown: offered without its graphic, the rest of the document is read.
+        } catch (const EInvalidGraphic& e) {
+            // Damaged or too large to be shown: offered without its graphic (it shows as the
+            // invalid picture), the rest of the document is read.
             Owner.Messages << QString::fromStdString(e.what());
         } catch (const std::exception&) {
             ec = rtf_ec_InvalidPicture;
@@ -316,7 +317,8 @@ std::unique_ptr<TDVGraphic> TDVRTFReader::TImpl::LoadFieldPicture(const QString&
         return nullptr;
     try {
         DVLoadGraphicFromBytes(*graphic, *data);
-    } catch (const EPictureSize& e) {
+    } catch (const EInvalidGraphic& e) {
+        // The field's result is read in its place.
         Owner.Messages << Path + QStringLiteral(": ") + QString::fromStdString(e.what());
         return nullptr;
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -125,10 +126,12 @@ private:
             }
             if (lt > p)
                 SetText(cur, p, lt);
+            // A construct whose end the input never reaches is refused where it starts: what
+            // follows it would be lost without a word.
             if (StartsWithNoCase(lt, "<![CDATA[")) {
                 const qsizetype end = Find("]]>", lt + 9);
                 if (end < 0)
-                    return;
+                    throw EXMLParseError("CDATA section \"<![CDATA[\" is not closed by \"]]>\"", lt);
                 if (cur == &FTree)
                     RefuseOutsideRoot(lt + 9, end);
                 cur->Value = FS.sliced(lt + 9, end - lt - 9).toByteArray();
@@ -138,18 +141,18 @@ private:
             } else if (StartsWith(lt, "<!--")) {
                 const qsizetype end = Find("-->", lt + 4);
                 if (end < 0)
-                    return;
+                    throw EXMLParseError("Comment \"<!--\" is not closed by \"-->\"", lt);
                 p = end + 3;
             } else if (StartsWith(lt, "<?")) {
                 const qsizetype end = Find("?>", lt + 2);
                 if (end < 0)
-                    return;
+                    throw EXMLParseError("Processing instruction \"" + Excerpt(lt) + "\" is not closed by \"?>\"", lt);
                 Instruction(lt + 2, end);
                 p = end + 2;
+            } else if (StartsWith(lt, "<!")) {
+                p = Declaration(cur, lt);
             } else {
                 const qsizetype end = TagEnd(lt);
-                if (end < 0)
-                    return;
                 const QByteArrayView content = trimmed(FS.sliced(lt + 1, end - lt - 1));
                 if (content.isEmpty())
                     throw EXMLParseError("Empty tag", lt);
@@ -177,11 +180,11 @@ private:
     }
 
     // " at line L, column C" of byte Offset: lines end at LF, at CR LF or at a lone CR; a column
-    // counts characters (UTF-8 sequences as one in a UTF-8 document).
+    // counts characters (UTF-8 sequences as one in a UTF-8 document), a byte order mark none.
     std::string Place(qsizetype Offset) const
     {
         long long line = 1, column = 1;
-        for (qsizetype i = 0; i < Offset && i < FS.size(); ++i) {
+        for (qsizetype i = StartsWith(0, "\xEF\xBB\xBF") ? 3 : 0; i < Offset && i < FS.size(); ++i) {
             const uchar c = uchar(FS[i]);
             if (c == '\n' || (c == '\r' && (i + 1 >= FS.size() || FS[i + 1] != '\n'))) {
                 ++line;
@@ -242,8 +245,8 @@ private:
     }
 
     // The ">" that ends the tag opened at Lt: the first one outside a double-quoted value that
-    // follows an "=". -1 when there is none or a quote is missing. A value not in double quotes is
-    // refused.
+    // follows an "=". A tag without its ">", a value not in double quotes and a value without its
+    // closing quote are refused.
     qsizetype TagEnd(qsizetype Lt) const
     {
         qsizetype from = Lt + 1;
@@ -258,17 +261,67 @@ private:
                 ++value;
             if (value < FS.size() && FS[value] != '"')
                 throw EXMLParseError("The value of attribute \"" + AttributeName(Lt, at) + "\" is not in double quotes", value);
-            const qsizetype open = Find('"', at + 1);
-            if (open < 0)
-                return -1;
-            const qsizetype close = Find('"', open + 1);
+            if (value >= FS.size())
+                break;
+            const qsizetype close = Find('"', value + 1);
             if (close < 0)
-                return -1;
+                throw EXMLParseError("The value of attribute \"" + AttributeName(Lt, at) + "\" is not closed by a double quote", value);
             from = close + 1;
             if (gt < from)
                 gt = Find('>', from);
         }
-        return -1;
+        throw EXMLParseError("Tag \"" + Excerpt(Lt) + "\" is not closed by \">\"", Lt);
+    }
+
+    // The start of the construct at Lt as a message shows it: up to the first blank, at most 40 bytes.
+    std::string Excerpt(qsizetype Lt) const
+    {
+        qsizetype end = Lt + 1;
+        while (end < FS.size() && end - Lt < 40 && !isBlank(FS[end]) && FS[end] != '<' && FS[end] != '>')
+            ++end;
+        return std::string(FS.data() + Lt, size_t(end - Lt));
+    }
+
+    // A markup declaration at Lt ("<!" but neither a comment nor a CDATA section): a document type
+    // declaration before the root element is passed over, internal subset and all (nothing in it is
+    // expanded, so no entity can make the document grow); anything else is refused. Answers where
+    // reading goes on.
+    qsizetype Declaration(const TXMLTag* Cur, qsizetype Lt)
+    {
+        if (!StartsWith(Lt, "<!DOCTYPE")) {
+            if (Find('>', Lt) < 0)
+                throw EXMLParseError("Markup declaration \"" + Excerpt(Lt) + "\" is not closed by \">\"", Lt);
+            throw EXMLParseError("Markup declaration \"" + Excerpt(Lt) + "\" stands outside a document type declaration", Lt);
+        }
+        if (Cur != &FTree || FTree.Items.Count() > 0)
+            throw EXMLParseError("Document type declaration \"<!DOCTYPE\" stands after the start of the root element", Lt);
+        if (std::exchange(FDocumentType, true))
+            throw EXMLParseError("Document type declaration \"<!DOCTYPE\" follows another one", Lt);
+        // The ">" outside quoted literals and outside the internal subset's brackets ends it; the
+        // subset's comments may hold any of those.
+        char quote = 0;
+        bool subset = false;
+        for (qsizetype i = Lt + 9; i < FS.size(); ++i) {
+            const char c = FS[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (subset && StartsWith(i, "<!--")) {
+                const qsizetype end = Find("-->", i + 4);
+                if (end < 0)
+                    break;
+                i = end + 2;
+            } else if (c == '[') {
+                subset = true;
+            } else if (c == ']') {
+                subset = false;
+            } else if (c == '>' && !subset) {
+                return i + 1;
+            }
+        }
+        throw EXMLParseError("Document type declaration \"<!DOCTYPE\" is not closed by \">\"", Lt);
     }
 
     // The name before the "=" at Eq of the tag opened at Lt.
@@ -306,6 +359,28 @@ private:
         return tag;
     }
 
+    // The values of the XML declaration from Begin to End stand in double quotes, as those of tags:
+    // one that does not, or whose closing quote is missing, is refused (its encoding would be lost
+    // and the document read in another one).
+    void DeclarationValues(qsizetype Begin, qsizetype End) const
+    {
+        for (qsizetype at = Begin;;) {
+            const void* eq = std::memchr(FS.data() + at, '=', size_t(End - at));
+            if (!eq)
+                return;
+            const qsizetype sign = static_cast<const char*>(eq) - FS.data();
+            qsizetype value = sign + 1;
+            while (value < End && isBlank(FS[value]))
+                ++value;
+            if (value >= End || FS[value] != '"')
+                throw EXMLParseError("The value of attribute \"" + AttributeName(Begin - 1, sign) + "\" is not in double quotes", value);
+            const void* close = std::memchr(FS.data() + value + 1, '"', size_t(End - value - 1));
+            if (!close)
+                throw EXMLParseError("The value of attribute \"" + AttributeName(Begin - 1, sign) + "\" is not closed by a double quote", value);
+            at = static_cast<const char*>(close) - FS.data() + 1;
+        }
+    }
+
     // A processing instruction from Begin to End; the XML declaration sets the encoding and
     // with it how the rest of the document is read.
     void Instruction(qsizetype Begin, qsizetype End)
@@ -317,6 +392,7 @@ private:
         temp.ReadStartTag(trimmed(content), false, Begin);
         if (!XMLSameText(temp.Name, "xml"))
             return;
+        DeclarationValues(Begin, End);
         if (const TXMLAttr* encoding = temp.Attr.FindAttrOfName("encoding")) {
             FTree.Encoding = encoding->Value;
             FUtf8 = FTree.IsUTF8();
@@ -328,6 +404,7 @@ private:
     QByteArrayView FS;
     unsigned FCodePage;
     bool FUtf8 = false;
+    bool FDocumentType = false;
     TXMLStrings FStrings;
 };
 

@@ -147,7 +147,8 @@ public:
     // refuses; what was read before the fault stays in the tree.
     void Parse(QByteArrayView S, unsigned CodePage = 0);
     // After Parse: the innermost element whose end the input never reached (the input ends inside
-    // it or inside one of its markup constructs); null when every element was closed.
+    // it); null when every element was closed. A comment, CDATA section, processing instruction,
+    // document type declaration or tag without its end is refused (EXMLParseError).
     const TXMLTag* UnclosedElement() const { return FUnclosed; }
     // Whether the input ended before the end of Tag (an element of this tree): a document cut off.
     bool EndsInside(const TXMLTag& Tag) const;

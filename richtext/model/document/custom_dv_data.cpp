@@ -94,6 +94,18 @@ void TCustomDVData::SetDVFWarnings(TDVFWarnings Value)
         root->SetDVFWarnings(Value);
 }
 
+QString TCustomDVData::GetDVFError() const
+{
+    const TCustomDVData* root = OtherRoot();
+    return root ? root->GetDVFError() : QString();
+}
+
+void TCustomDVData::SetDVFError(const QString& Value)
+{
+    if (TCustomDVData* root = OtherRoot())
+        root->SetDVFError(Value);
+}
+
 TDVFReaderStyleMode TCustomDVData::GetDVFTextStylesReadMode() const
 {
     const TCustomDVData* root = OtherRoot();

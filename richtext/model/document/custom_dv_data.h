@@ -78,6 +78,9 @@ public:
     virtual void SetRTFOptions(TDVRTFOptions Value);
     virtual TDVFWarnings GetDVFWarnings() const;
     virtual void SetDVFWarnings(TDVFWarnings Value);
+    // Why the last DVF read failed, in words (empty after one that read).
+    virtual QString GetDVFError() const;
+    virtual void SetDVFError(const QString& Value);
     virtual TDVFReaderStyleMode GetDVFTextStylesReadMode() const;
     virtual TDVFReaderStyleMode GetDVFParaStylesReadMode() const;
     virtual TDVFlags GetFlags() const = 0;

@@ -22,6 +22,7 @@ public:
     TDVFOptions DVFOptions = DVDefaultDVFOptions;
     TDVRTFOptions RTFOptions = DVDefaultRTFOptions;
     TDVFWarnings DVFWarnings;
+    QString DVFError;
     TDVFReaderStyleMode DVFTextStylesReadMode = dvf_sInsertMerge;
     TDVFReaderStyleMode DVFParaStylesReadMode = dvf_sInsertMerge;
     TDVFlags Flags = TDVFlags{dvflRoot};
@@ -77,6 +78,8 @@ public:
     void SetRTFOptions(TDVRTFOptions Value) override { RTFOptions = Value; }
     TDVFWarnings GetDVFWarnings() const override { return DVFWarnings; }
     void SetDVFWarnings(TDVFWarnings Value) override { DVFWarnings = Value; }
+    QString GetDVFError() const override { return DVFError; }
+    void SetDVFError(const QString& Value) override { DVFError = Value; }
     TDVFReaderStyleMode GetDVFTextStylesReadMode() const override { return DVFTextStylesReadMode; }
     TDVFReaderStyleMode GetDVFParaStylesReadMode() const override { return DVFParaStylesReadMode; }
     TDVFlags GetFlags() const override { return Flags; }

@@ -35,8 +35,8 @@ public:
     QString BasePath;
     // The result of the last import the reader completed.
     TDVRTFErrorCode ErrorCode = rtf_ec_OK;
-    // What the last import did not take as it stands, a message each: a picture beyond the size
-    // limits, which shows as the invalid picture.
+    // What the last import did not take as it stands, a message each: a picture that cannot be
+    // decoded or is beyond the size limits, which shows as the invalid picture.
     QStringList Messages;
     // Of the last insertion: the first item was refused by a protected position; the document
     // asked for a full layout; the items that followed the first.

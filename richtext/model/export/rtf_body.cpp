@@ -71,6 +71,18 @@ bool DVRTFItemEndsParagraph(const TCustomDVItemInfo& Item)
     return Item.StyleNo == dvsBreak;
 }
 
+bool DVRTFLastLineNeedsPar(const TCustomDVData& Data)
+{
+    for (int i = Data.ItemCount() - 1; i > 0; --i) {
+        const TCustomDVItemInfo* item = Data.GetItem(i);
+        if (item->StyleNo >= 0 ? !Data.GetItemTextR(i).isEmpty() : item->StyleNo != dvsListMarker)
+            return false;
+        if (!item->SameAsPrev())
+            return true;
+    }
+    return false;
+}
+
 int DVRTFTwips(double Pixels, double tpp)
 {
     // A length a file gave in pixels may hold more twips than a number of RTF holds: it is

@@ -26,6 +26,10 @@ struct TDVRTFTables
 // Whether the RTF an item writes of itself ends its paragraph (a horizontal line writes its own
 // "\par"), so that the paragraph after it, or the end of the document, needs none.
 bool DVRTFItemEndsParagraph(const TCustomDVItemInfo& Item);
+// Whether the last line of a document, after lines before it, holds nothing but empty text and list
+// markers (a reader makes a paragraph's marker for its first item): at the end of a note or a cell
+// a reader sees such a line only when "\par" closes it.
+bool DVRTFLastLineNeedsPar(const TCustomDVData& Data);
 // A length in pixels as twips.
 int DVRTFTwips(double Pixels, double tpp);
 // The width, in twips, of the text area of the page the RTF of Data's root document declares: its

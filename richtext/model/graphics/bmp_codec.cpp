@@ -13,9 +13,10 @@ namespace {
 
 constexpr std::uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
 
-[[noreturn]] void Invalid()
+// Why names the fault, so that a message says what is wrong with the bitmap.
+[[noreturn]] void Invalid(const char* Why)
 {
-    throw EInvalidGraphic("Bitmap image is not valid");
+    throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + Why);
 }
 
 // Little-endian reads that refuse to pass the end of the data.
@@ -27,7 +28,7 @@ public:
     const unsigned char* At(long long offset, long long count) const
     {
         if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset)
-            Invalid();
+            Invalid("its data ends before what its header describes");
         return reinterpret_cast<const unsigned char*>(FData.constData()) + offset;
     }
     std::uint16_t U16(long long offset) const { return qFromLittleEndian<std::uint16_t>(At(offset, 2)); }
@@ -113,21 +114,21 @@ THeader ReadHeader(const TReader& r)
             }
         }
     } else {
-        Invalid();
+        Invalid("its header size is not one a bitmap has");
     }
     DVCheckPictureSize(h.Width, h.Height);
     switch (h.BitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: Invalid();
+    default: Invalid("its bits per pixel are not 1, 4, 8, 16, 24 or 32");
     }
     const bool masks = h.Compression == BI_BITFIELDS || h.Compression == BI_ALPHABITFIELDS;
     if ((masks && h.BitCount != 16 && h.BitCount != 32) || (h.Compression == BI_RLE8 && h.BitCount != 8)
         || (h.Compression == BI_RLE4 && h.BitCount != 4)
         || (h.Compression > BI_BITFIELDS && h.Compression != BI_ALPHABITFIELDS)
         || ((h.Compression == BI_RLE8 || h.Compression == BI_RLE4) && h.TopDown))
-        Invalid();
+        Invalid("its compression does not fit its bits per pixel");
     if (h.ColorsUsed > (h.BitCount <= 8 ? (1LL << h.BitCount) : 256))
-        Invalid();
+        Invalid("it names more colours than its bits per pixel hold");
     return h;
 }
 
@@ -174,14 +175,14 @@ void DecodeRLE(const unsigned char* p, long long size, const THeader& h, const s
             break;
         } else if (value == 2) {
             if (i + 1 >= size)
-                Invalid();
+                Invalid("its run-length data ends inside a run");
             x += p[i];
             y -= p[i + 1];
             i += 2;
         } else {
             const long long bytes = four ? (value + 1) / 2 : value;
             if (i + bytes > size)
-                Invalid();
+                Invalid("its run-length data ends inside a run");
             for (unsigned k = 0; k < value && x <= h.Width; ++k) {
                 const unsigned b = p[i + (four ? k / 2 : k)];
                 put(four ? ((k & 1) ? b & 0x0F : b >> 4) : b);
@@ -281,7 +282,7 @@ QImage DVReadBMP(const QByteArray& Data)
 {
     const TReader r(Data);
     if (r.U16(0) != 0x4D42)
-        Invalid();
+        Invalid("the file does not start with \"BM\"");
     const long long offBits = r.U32(10);
     const QByteArray dib = Data.mid(14);
     const TReader dibReader(dib);

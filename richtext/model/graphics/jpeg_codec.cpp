@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -61,13 +62,17 @@ void LimitScans(j_common_ptr cinfo)
     }
 }
 
-[[noreturn]] void Fail(const TErrorManager& manager)
+// A size libjpeg refuses is one beyond the picture limits: the error names it as such.
+[[noreturn]] void Fail(const TErrorManager& manager, QSize size = QSize())
 {
+    if (size.isValid())
+        DVCheckPictureSize(size.width(), size.height());
     throw EInvalidGraphic(std::string("JPEG error: ") + manager.Message);
 }
 
-// Decodes into Image, which the caller owns; answers false after a libjpeg error. Only plain data
-// lives in this frame while libjpeg may jump.
+// Decodes into Image, which the caller owns; answers false after a libjpeg error. Size is the
+// header's size once it is read, also when libjpeg refuses it as too large. Only plain data lives in
+// this frame while libjpeg may jump.
 bool Decode(const QByteArray& data, bool headerOnly, QImage& image, QSize& size, TErrorManager& manager)
 {
     jpeg_decompress_struct cinfo;
@@ -75,6 +80,8 @@ bool Decode(const QByteArray& data, bool headerOnly, QImage& image, QSize& size,
     InitErrors(manager);
     cinfo.err = &manager.Base;
     if (setjmp(manager.Jump)) {
+        if (manager.Base.msg_code == JERR_IMAGE_TOO_BIG)
+            size = QSize(int(cinfo.image_width), int(cinfo.image_height));
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -146,7 +153,7 @@ QImage DVDecodeJPEG(const QByteArray& Data)
     QImage image;
     QSize size;
     if (!Decode(Data, false, image, size, manager))
-        Fail(manager);
+        Fail(manager, size);
     DVCheckPictureSize(size.width(), size.height());
     return image;
 }
@@ -157,7 +164,7 @@ QSize DVJPEGSize(const QByteArray& Data)
     QImage image;
     QSize size;
     if (!Decode(Data, true, image, size, manager))
-        Fail(manager);
+        Fail(manager, size);
     DVCheckPictureSize(size.width(), size.height());
     return size;
 }

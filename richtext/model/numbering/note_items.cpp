@@ -3,6 +3,7 @@
 #include "platform/event_guard.h"
 #include "richtext/model/document/inner_items.h"
 #include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/export/rtf_body.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/support/memory_stream.h"
 #include "richtext/model/storage/dvf_bytes.h"
@@ -234,7 +235,7 @@ void TCustomDVNoteItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCus
     if (!FDocument->SaveRTFToStream(Stream, Path, false, 0, clNone, nullptr, &ColorList, StyleToFont,
             ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable, TwipsPerPixel, false, nullptr, nullptr))
         throw EStreamError("The document of a note could not be written");
-    Stream.write("}");
+    Stream.write(DVRTFLastLineNeedsPar(*FDocument) ? "\\par}" : "}");
 }
 
 void TCustomDVNoteItemInfo::FillRTFTables(TDVColorList& ColorList, TDVIntegerList* ListOverrideCountList, TCustomDVData*)

@@ -3,6 +3,7 @@
 
 #include "richtext/model/document/doc_parameters.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_list.h"
 #include "richtext/model/storage/dvf_bytes.h"
@@ -99,6 +100,10 @@ void TDVFReader::ReadStyleRecord(const QByteArray& Line)
     TDVStyleStreamContext context;
     context.ImageListNeeded = [this](int Tag) { return FDoc.DVFImageListNeeded(Tag); };
     context.UnknownProperty = [this] { FDoc.StyleReaderError(); };
+    context.InvalidPicture = [this, sheet] {
+        Warn(dvfwInvalidPicture);
+        return DVInvalidPictureGraphic(sheet);
+    };
     DVStyleCollectionFromBytes(bytes, *read, context);
     if (read->Count() == 0 || *mapping)
         return;
@@ -160,7 +165,14 @@ void TDVFReader::ReadBackgroundLine(const QByteArray& Line)
     std::unique_ptr<TDVGraphic> picture = DVCreateGraphic(QString::fromLatin1(FHeader.ClassName));
     if (!picture)
         DVFInvalidFormat();
-    DVLoadGraphicFromBytes(*picture, DataBytes(Line));
+    const QByteArray bytes = DataBytes(Line);
+    try {
+        DVLoadGraphicFromBytes(*picture, bytes);
+    } catch (const EInvalidGraphic&) {
+        // A picture that cannot be decoded shows as the invalid picture; the rest is read.
+        picture = DVInvalidPictureGraphic(FDoc.GetDVStyle());
+        Warn(dvfwInvalidPicture);
+    }
     if (FParams.Background && FParams.AllowReplaceStyles)
         FParams.Background->AssignImage(std::move(picture));
 }

@@ -7,6 +7,7 @@
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/styles/style_sheet.h"
+#include "richtext/model/support/doc_view_error.h"
 
 namespace {
 
@@ -137,9 +138,17 @@ bool TDVFReader::ParseHeader(const QByteArray& Line)
             h.Item->ItemOptions = TDVItemOptions::FromBits(std::uint64_t(options) & ItemOptionBits);
     }
     TDVTag tag;
-    if (!DVFReadInteger(p, h.ReadType) || h.ReadType < 0 || h.ReadType > 3
-        || !DVFReadTag(p, FDoc.TagsArePChars(), h.Version > 1 || h.SubVersion > 2, h.UTF8Strings, tag))
+    if (!DVFReadInteger(p, h.ReadType) || h.ReadType < 0 || h.ReadType > 3)
         return false;
+    const char* tagField = p;
+    const bool quotesAllowed = h.Version > 1 || h.SubVersion > 2;
+    if (!DVFReadTag(p, FDoc.TagsArePChars(), quotesAllowed, h.UTF8Strings, tag)) {
+        // A tag that is text needs a document whose tags are texts: the refusal says so.
+        if (TDVTag text; !FDoc.TagsArePChars() && DVFReadTag(tagField, true, quotesAllowed, h.UTF8Strings, text))
+            throw EDocViewError("DVF tag \"" + text.StringValue().toStdString()
+                + "\" is text, not a number: it reads only into a control whose tags are strings (option dvoTagsArePChars)");
+        return false;
+    }
     if (h.StyleNo == dvsDocProperty) {
         if (!DVFReadInteger(p, h.ExtraValue))
             return false;

@@ -41,6 +41,10 @@ bool TDVFReader::Read(QIODevice& Stream)
         FPrevCP = FDoc.FindCPBeforeItem(FIndex);
     }
     FDoc.SetDVFWarnings({});
+    // A document inside the one read (a cell's, a note's) says why it failed, for the read that
+    // holds it to keep; what a read that went on after it was said is forgotten at its end.
+    if (!FParams.AsSubDoc)
+        FDoc.SetDVFError(QString());
     if (FParams.AllowReplaceStyles)
         if (QStringList* properties = FDoc.GetDocProperties())
             properties->clear();
@@ -61,8 +65,10 @@ bool TDVFReader::Read(QIODevice& Stream)
         if (!FParams.EditFlag)
             UpdateParaNoInParagraph(FStartIndex);
         Aborted = false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         result = false;
+        if (FDoc.GetDVFError().isEmpty())
+            FDoc.SetDVFError(QString::fromStdString(e.what()));
         // What was read before the damage stays in the document.
         try {
             FlushPending();
@@ -70,6 +76,10 @@ bool TDVFReader::Read(QIODevice& Stream)
         }
     }
     Cleanup(result);
+    if (!result && FDoc.GetDVFError().isEmpty())
+        FDoc.SetDVFError(QStringLiteral("Invalid DVF format: the data ends inside a record"));
+    else if (result && !FParams.AsSubDoc)
+        FDoc.SetDVFError(QString());
     return result;
 }
 

@@ -426,7 +426,13 @@ public:
                 FContext.UnknownProperty();
             return;
         }
-        DVLoadGraphicFromBytes(*graphic, picture.Data);
+        try {
+            DVLoadGraphicFromBytes(*graphic, picture.Data);
+        } catch (const EInvalidGraphic&) {
+            if (!FContext.InvalidPicture)
+                throw;
+            graphic = FContext.InvalidPicture();
+        }
         Level.SetPicture(graphic.get());
     }
     void MarkerFont(const char* Name, TDVListLevel& Level)

@@ -4,8 +4,10 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 
 class TCustomDVInfos;
+class TDVGraphic;
 class TImageList;
 
 // What reading a collection asks of the document it is read for.
@@ -15,6 +17,9 @@ struct TDVStyleStreamContext
     std::function<TImageList*(int Tag)> ImageListNeeded;
     // Told about every property the reader does not know; reading goes on without it.
     std::function<void()> UnknownProperty;
+    // What stands in for a picture that cannot be decoded (a list level's); without it, such a
+    // picture fails the reading.
+    std::function<std::unique_ptr<TDVGraphic>()> InvalidPicture;
 };
 
 // The first byte of a stored collection.

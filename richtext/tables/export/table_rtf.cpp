@@ -233,9 +233,12 @@ void TDVTableItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDV
             write(inTable + "{");
             for (int c : positions) {
                 write("{");
-                if (TDVTableCellData* cell = Cells(r, c))
+                if (TDVTableCellData* cell = Cells(r, c)) {
                     cell->GetDVData()->SaveRTFToStream(Stream, Path, false, n, clNone, nullptr, &ColorList, StyleToFont,
                         ListOverrideOffsetsList1, ListOverrideOffsetsList2, FontTable, tpp, false, nullptr, nullptr);
+                    if (DVRTFLastLineNeedsPar(*cell->GetDVData()))
+                        write("\\par");
+                }
                 write("\\" + nest + "cell}");
             }
             write("}");

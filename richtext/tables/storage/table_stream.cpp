@@ -2,6 +2,7 @@
 #include "richtext/tables/storage/table_stream.h"
 
 #include "platform/event_guard.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/storage/dvf_pictures.h"
 #include "richtext/model/storage/reading_cell_count.h"
 #include "richtext/model/support/memory_stream.h"
@@ -466,12 +467,27 @@ private:
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         bool known = false;
-        const std::unique_ptr<TDVGraphic> image = DVReadBackgroundImg(buffer, known);
+        const std::unique_ptr<TDVGraphic> image = ReadBackground(buffer, known);
         if (!known) {
             UnknownPicture();
             return;
         }
         T.WriteBackgroundImage(image.get());
+    }
+
+    // A background picture; one that cannot be decoded shows as the invalid picture, reported as
+    // the document's pictures are, and the rest is read.
+    std::unique_ptr<TDVGraphic> ReadBackground(QIODevice& Stream, bool& Known)
+    {
+        try {
+            return DVReadBackgroundImg(Stream, Known);
+        } catch (const EInvalidGraphic&) {
+            TCustomDVData* doc = T.Rows().MainDVData;
+            if (doc)
+                doc->SetDVFWarnings(doc->GetDVFWarnings() + dvfwInvalidPicture);
+            Known = true;
+            return DVInvalidPictureGraphic(doc ? doc->GetDVStyle() : nullptr);
+        }
     }
 
     // A picture of a class that is not registered: reported as the document's pictures are, and a
@@ -672,7 +688,7 @@ private:
         if (buffer.atEnd())
             return;
         bool known = false;
-        std::unique_ptr<TDVGraphic> image = DVReadBackgroundImg(buffer, known);
+        std::unique_ptr<TDVGraphic> image = ReadBackground(buffer, known);
         if (!known)
             UnknownPicture();
         else

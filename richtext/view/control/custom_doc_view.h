@@ -57,6 +57,8 @@ public:
     TDVFOptions DVFOptions = DVDefaultDVFOptions;
     TDVRTFOptions RTFOptions = DVDefaultRTFOptions;
     TDVFWarnings DVFWarnings;
+    // Why the last DVF read, load, append or insertion failed (empty after one that read).
+    QString DVFError;
     TDVFReaderStyleMode DVFTextStylesReadMode = dvf_sInsertMerge;
     TDVFReaderStyleMode DVFParaStylesReadMode = dvf_sInsertMerge;
     TDVFlags Flags = TDVFlags::FromBits(0x0D03);

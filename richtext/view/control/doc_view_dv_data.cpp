@@ -41,6 +41,8 @@ TDVRTFOptions TDocViewDVData::GetRTFOptions() const { return FDocView->RTFOption
 void TDocViewDVData::SetRTFOptions(TDVRTFOptions Value) { FDocView->RTFOptions = Value; }
 TDVFWarnings TDocViewDVData::GetDVFWarnings() const { return FDocView->DVFWarnings; }
 void TDocViewDVData::SetDVFWarnings(TDVFWarnings Value) { FDocView->DVFWarnings = Value; }
+QString TDocViewDVData::GetDVFError() const { return FDocView->DVFError; }
+void TDocViewDVData::SetDVFError(const QString& Value) { FDocView->DVFError = Value; }
 TDVFReaderStyleMode TDocViewDVData::GetDVFTextStylesReadMode() const { return FDocView->DVFTextStylesReadMode; }
 TDVFReaderStyleMode TDocViewDVData::GetDVFParaStylesReadMode() const { return FDocView->DVFParaStylesReadMode; }
 TDVFlags TDocViewDVData::GetFlags() const { return FDocView->Flags; }

@@ -38,6 +38,8 @@ public:
     void SetRTFOptions(TDVRTFOptions Value) override;
     TDVFWarnings GetDVFWarnings() const override;
     void SetDVFWarnings(TDVFWarnings Value) override;
+    QString GetDVFError() const override;
+    void SetDVFError(const QString& Value) override;
     TDVFReaderStyleMode GetDVFTextStylesReadMode() const override;
     TDVFReaderStyleMode GetDVFParaStylesReadMode() const override;
     TDVFlags GetFlags() const override;

@@ -122,7 +122,7 @@ TEST(InstructionFiles, OfficeSuiteReadsTheTextTheWindowsShow)
     }
 }
 
-// A missing file, one that is no RTF at all and one the import refuses (a picture it cannot decode)
+// A missing file, one that is no RTF at all and one the import refuses (a picture inside a picture)
 // leave the box empty.
 TEST(InstructionFiles, AMissingOrRefusedFileLeavesTheBoxEmpty)
 {
@@ -138,7 +138,7 @@ TEST(InstructionFiles, AMissingOrRefusedFileLeavesTheBoxEmpty)
         {"missing", std::nullopt},
         {"no RTF", QByteArray("Инструкция\r\n")},
         {"empty", QByteArray()},
-        {"bad picture", rtf.left(rtf.lastIndexOf('}')) + "{\\pict\\pngblip 89504e470d0a1a0a}\\par}"},
+        {"picture inside a picture", rtf.left(rtf.lastIndexOf('}')) + "{\\pict\\pngblip{\\pict 00}}\\par}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -118,8 +118,7 @@ TEST_F(DocViewXml, TheRootElementIsFoundByNameAtTheTopLevelOnly)
     Load(Xml("<document><utext>a</utext></document>").replace("dvxml", "DVXML"));
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"");
     const std::string before = State();
-    for (const QByteArray& text : {QByteArray("<!DOCTYPE dvxml><dvxml><document><utext>b</utext></document></dvxml>"),
-             QByteArray("<other><dvxml /></other>"), QByteArray("")}) {
+    for (const QByteArray& text : {QByteArray("<other><dvxml /></other>"), QByteArray("")}) {
         SCOPED_TRACE(text.toStdString());
         try {
             Load(text);
@@ -129,6 +128,11 @@ TEST_F(DocViewXml, TheRootElementIsFoundByNameAtTheTopLevelOnly)
         }
         EXPECT_EQ(State(), before);
     }
+    // A document type declaration before the root element is passed over (it was read as an element
+    // that held the root element, which was not found).
+    Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE dvxml [\r\n<!ENTITY e \"<dvxml>\">\r\n]>\r\n"
+         "<dvxml><document><utext>b</utext></document></dvxml>");
+    EXPECT_EQ(Dump(), "s0 p0 U \"b\"");
     // Another root element name.
     Component.RootElement = QStringLiteral("conclusion");
     Load("<conclusion><document><utext>c</utext></document></conclusion>");
@@ -164,6 +168,7 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
     {
         QByteArray Tail;
         const char* Part; // of the message
+        bool AfterRoot = false; // the tail follows the whole document
     } cases[] = {
         {"<utext textstyleno=\"9\">bad</utext>", "no style 9 (attribute \"textstyleno\" of element \"utext\")"},
         {"<bullet img=\"0\" />", "no bullet picture 0 (attribute \"img\" of element \"bullet\")"},
@@ -183,12 +188,19 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
         {"</document></dvxml><dvxml><document><utext>AA77</utext>",
             "A second root element \"dvxml\" follows the root element at line "},
         {"<utext textstyleno=0>AA77</utext>", "The value of attribute \"textstyleno\" is not in double quotes at line "},
+        // What follows the root element, where a construct never ends, was dropped without a word.
+        {"<utext AA77", "Tag \"<utext\" is not closed by \">\" at line 2, column 206", true},
+        {"\r\n<![CDATA[AA77", "CDATA section \"<![CDATA[\" is not closed by \"]]>\" at line 3, column 1", true},
+        {"<!-- AA77", "Comment \"<!--\" is not closed by \"-->\" at line 2, column 206", true},
+        {"<?AA77", "Processing instruction \"<?AA77\" is not closed by \"?>\" at line 2, column 206", true},
+        {"<!DOCTYPE dvxml>", "Document type declaration \"<!DOCTYPE\" stands after the start of the root element at line 2, column 206",
+            true},
     };
     const std::string before = State();
     const int undoable = int(Edit->UndoAction());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Tail.left(80).toStdString());
-        const QByteArray bad = Xml(head + c.Tail + "</document>");
+        const QByteArray bad = c.AfterRoot ? Xml(head + "</document>") + c.Tail : Xml(head + c.Tail + "</document>");
         const std::vector<std::function<void()>> operations
             = {[&] { Load(bad); }, [&] { Append(bad); }, [&] { Insert(bad); }};
         for (const auto& operation : operations) {
@@ -213,7 +225,8 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
 }
 
 // A document cut off anywhere inside its root element is damaged: loading, appending and inserting
-// it take nothing of it and say why.
+// it take nothing of it and say why (cut inside a tag, comment, CDATA section or instruction, where
+// that construct starts).
 TEST_F(DocViewXml, ADocumentCutOffIsDamagedAndTakesNothing)
 {
     AddPara(QStringLiteral("kept"));
@@ -252,12 +265,67 @@ TEST_F(DocViewXml, ADocumentCutOffIsDamagedAndTakesNothing)
             ADD_FAILURE() << "loaded";
         } catch (const EDocViewXMLError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("The document is damaged: it ends inside element ", 0), 0u) << e.what();
+        } catch (const EXMLParseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(" is not closed by "), std::string::npos) << message;
+            EXPECT_NE(message.find(" at line 2, column "), std::string::npos) << message;
         }
         EXPECT_EQ(DVF(), dvf);
     }
     EXPECT_EQ(State(), before);
     Load(whole);
     EXPECT_EQ(Dump(), "s0 p0 U \"a\"\ns-60 p0 - \"\"\ns0 p0 U \"b\"");
+}
+
+// A document read from document XML with string tags and saved as DVF holds tags that are text: a
+// control whose tags are numbers refuses that DVF, keeps what it had and says which tag needs which
+// option (also for a tag inside a table's cell); one whose tags are strings reads it, tags and all.
+TEST_F(DocViewXml, DVFOfStringTagsRefusedByAControlOfNumberTagsSaysWhy)
+{
+    const QString file = QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/document_xml/writer_string_tags.xml");
+    const QByteArray inCell = Xml("<document stringtags=\"1\"><utext>a</utext><table rows=\"1\" cols=\"1\"><row><cell>"
+                                  "<utext tag=\"в ячейке\">c</utext></cell></row></table></document>");
+    const std::pair<QByteArray, const char*> cases[] = {{QByteArray(), "тег 0"}, {inCell, "в ячейке"}};
+    for (const auto& [xml, tag] : cases) {
+        SCOPED_TRACE(tag);
+        if (xml.isEmpty())
+            Component.LoadFromFile(file);
+        else
+            Load(xml);
+        ASSERT_TRUE(Edit->Options.Contains(dvoTagsArePChars));
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(Edit->SaveDVFToStream(saved, false));
+
+        TDVStyle sheet;
+        TDocView numbers;
+        numbers.SetStyle(&sheet);
+        numbers.AddNL(QStringLiteral("kept"), 0, 0);
+        ASSERT_FALSE(numbers.Options.Contains(dvoTagsArePChars));
+        saved.seek(0);
+        EXPECT_FALSE(numbers.LoadDVFFromStream(saved));
+        ASSERT_EQ(numbers.ItemCount(), 1);
+        EXPECT_EQ(numbers.GetItemText(0), QStringLiteral("kept"));
+        EXPECT_EQ(numbers.DVFError.toStdString(), "DVF tag \"" + std::string(tag)
+                + "\" is text, not a number: it reads only into a control whose tags are strings (option dvoTagsArePChars)");
+
+        TDocView strings;
+        strings.SetStyle(&Sheet);
+        strings.Options.Include(dvoTagsArePChars);
+        strings.DVFError = QStringLiteral("an earlier failure");
+        saved.seek(0);
+        EXPECT_TRUE(strings.LoadDVFFromStream(saved)) << strings.DVFError.toStdString();
+        EXPECT_TRUE(strings.DVFError.isEmpty());
+        // Its tags come with it (the bullets and hot spots of the file need image lists it has not).
+        ASSERT_GT(strings.ItemCount(), 1);
+        TCustomDVData* holder = strings.DVData();
+        if (auto* table = dynamic_cast<TDVTableItemInfo*>(holder->GetItem(1)))
+            holder = table->Cells(0, 0);
+        int tagged = 0;
+        for (int i = 0; i < holder->ItemCount(); ++i)
+            tagged += holder->GetItem(i)->Tag.StringValue() == QString::fromUtf8(tag);
+        EXPECT_EQ(tagged, 1);
+    }
 }
 
 TEST_F(DocViewXml, TheMetaElementIsKeptFromTheLastDocumentAndWrittenWithEverySave)

@@ -4,6 +4,7 @@
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/tables/storage/component_stream.h"
 #include "richtext/tables/storage/table_stream.h"
@@ -68,11 +69,14 @@ QByteArray Finish(TDVComponentWriter& W)
     return W.Bytes();
 }
 
-// A 1 × 1 stream whose cell has one property written by Property.
-template <typename F> QByteArray OneCell(F Property)
+// A 1 × 1 stream whose cell has one property written by Property, after the table's properties
+// Table writes.
+template <typename F> QByteArray OneCell(F Property, const std::function<void(TDVComponentWriter&)>& Table = {})
 {
     TDVComponentWriter w;
     StreamStart(w);
+    if (Table)
+        Table(w);
     w.WriteStr("C");
     w.WriteInteger(1);
     w.WriteInteger(1);
@@ -495,6 +499,35 @@ TEST_F(TableTest, UnknownPicturesAreWarnedOfAndPassedOverWhenTheOptionsSaySo)
     table.LoadFromStream(buffer);
     EXPECT_TRUE(Doc.Warnings.Contains(dvfwUnknownPicFmt));
     EXPECT_EQ(table.Cells(0, 0)->BackgroundImage(), nullptr);
+    EXPECT_EQ(table.Cells(0, 0)->Hint(), QStringLiteral("after"));
+}
+
+// A background picture that cannot be decoded, the table's or a cell's, shows as the invalid picture
+// with a warning, as the document's pictures do, and the rest of the stream is read.
+TEST_F(TableTest, BackgroundPicturesThatCannotBeDecodedShowAsInvalidAndTheRestIsRead)
+{
+    const QByteArray undecodable = Int32(7) + "TBitmap" + Int32(3) + "abc";
+    QByteArray bytes = OneCell(
+        [&](TDVComponentWriter& W) {
+            W.WriteStr("C.BackgroundImg");
+            W.WriteBinary(undecodable);
+            W.WriteStr("C.Hint");
+            W.WriteString(QStringLiteral("after"));
+        },
+        [&](TDVComponentWriter& W) {
+            W.WriteStr("T.BackgroundImg");
+            W.WriteBinary(undecodable);
+        });
+    TDVTableItemInfo table(&Doc);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_NO_THROW(table.LoadFromStream(buffer));
+    EXPECT_EQ(Doc.Warnings, TDVFWarnings{dvfwInvalidPicture});
+    const QImage invalid = DVInvalidPictureGraphic(&Sheet)->ToImage();
+    ASSERT_NE(table.BackgroundImage(), nullptr);
+    EXPECT_EQ(table.BackgroundImage()->ToImage(), invalid);
+    ASSERT_NE(table.Cells(0, 0)->BackgroundImage(), nullptr);
+    EXPECT_EQ(table.Cells(0, 0)->BackgroundImage()->ToImage(), invalid);
     EXPECT_EQ(table.Cells(0, 0)->Hint(), QStringLiteral("after"));
 }
 

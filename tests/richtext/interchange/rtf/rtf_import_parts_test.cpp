@@ -586,17 +586,15 @@ TEST_F(RtfImportTest, PngPictureWrittenByPandocComesIn)
 // as they were, whether the RTF is loaded or inserted.
 TEST_F(RtfImportTest, RefusedReadsLeaveTheDocumentAsItWas)
 {
-    // The information header of a bitmap 0 pixels wide and 1 high, 24 bits a pixel.
-    const QByteArray noWidth = "280000000000000001000000010018" + QByteArray(50, '0');
     const struct
     {
         const char* Name;
         QByteArray Body;
         TDVRTFErrorCode Code;
     } cases[] = {
-        {"picture 0 wide", "text {\\pict\\dibitmap0 " + noWidth + "} after\\par}", rtf_ec_InvalidPicture},
+        {"picture inside a picture", "text {\\pict\\pngblip{\\pict 00}} after\\par}", rtf_ec_InvalidPicture},
         {"binary count past the end", "text \\bin999999999 xyz\\par more}", rtf_ec_EndOfFile},
-        {"PNG cut short", "text {\\pict\\pngblip 89504e470d0a1a0a0000}\\par}", rtf_ec_InvalidPicture},
+        {"escape that is no hexadecimal number", "text \\'4g after\\par}", rtf_ec_InvalidHex},
     };
     Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
     Props->ReadDocParameters = true;
@@ -705,6 +703,43 @@ TEST_F(RtfImportTest, APictureBeyondTheSizeLimitsShowsAsInvalidAndTheRestIsRead)
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->Image->ToImage().size(), size);
     }
+}
+
+// A picture that cannot be decoded (a JPEG whose side libjpeg itself refuses, a PNG and a JPEG cut
+// short, a bitmap whose header promises more than its data holds) shows as the invalid picture with a
+// message naming why, and the rest of the document is read; in a shape the copy beside it for readers
+// without shapes is taken, and a linked picture file leaves the field's result in its place.
+TEST_F(RtfImportTest, APictureThatCannotBeDecodedShowsAsInvalidAndTheRestIsRead)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/pictures_that_cannot_be_decoded.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray cutPng = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d49484452000000040000000308020000003b963991000000097048597300000ec400000ec401952b0e1b0000001449");
+    TTempDir dir;
+    const QString linked = dir.WriteFile(QStringLiteral("lying.bmp"),
+        QByteArray::fromHex("424d000000000000000000000000280000006400000064000000010018000000000000000000000000000000000000000000ffffff"));
+    const QByteArray more = "{\\*\\shppict{\\pict\\pngblip " + cutPng.toHex() + "}}{\\nonshppict{\\pict\\dibitmap0 " + DibHex()
+        + "}}\\par{\\field{\\*\\fldinst INCLUDEPICTURE \"" + linked.toUtf8() + "\"}{\\fldrslt result}}\\par}";
+    const QByteArray rtf = file.readAll().trimmed().chopped(1) + more;
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load(rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe().toStdString(), "|before|<-3>|between|<-3>|<-3>|<-3>|after|<-3>|result");
+    const QImage invalid = DVInvalidPictureGraphic(&Sheet)->ToImage();
+    for (const int i : {1, 3, 4, 5}) {
+        const TDVGraphicItemInfo* picture = PictureAt(Doc, i);
+        ASSERT_NE(picture, nullptr) << "item " << i;
+        EXPECT_EQ(picture->Image->ToImage(), invalid) << "item " << i;
+    }
+    const TDVGraphicItemInfo* copy = PictureAt(Doc, 7);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Image->ToImage().size(), QSize(4, 2));
+    const QStringList reasons{"Picture size is not valid: 65535 x 1 pixels", "PNG image is not valid: its pixels cannot be read",
+        "JPEG error: Premature end of JPEG file", "Bitmap image is not valid: its data ends before what its header describes",
+        "PNG image is not valid: its header cannot be read",
+        linked + ": Bitmap image is not valid: its data ends before what its header describes"};
+    ASSERT_EQ(Props->Messages.size(), reasons.size()) << Props->Messages.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        EXPECT_TRUE(Props->Messages[i].startsWith(reasons[i])) << Props->Messages[i].toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "richtext/model/text/code_page.h"
 #include "richtext/tables/table_item.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <map>
@@ -221,6 +222,22 @@ const TRoundTripCase RoundTripCases[] = {
             d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
             d.AddNL(QStringLiteral(" and on"), 0, -1);
         }},
+    // A note and a cell whose last paragraph is empty and framed (a line under the text): read
+    // back, that paragraph was gone.
+    {"NoteAndCellEndingInAnEmptyFramedParagraph",
+        [](TDVRootData& d, TDVStyle&) {
+            d.AddNL(QStringLiteral("text with a note"), 0, 0);
+            auto note = std::make_unique<TDVFootnoteItemInfo>(&d, 4, 1, false);
+            note->Document()->AddNL(QStringLiteral("the note's text"), 0, 0);
+            note->Document()->AddNL(QString(), 0, 2);
+            d.AddItem(QString(), std::move(note));
+            d.GetItem(d.ItemCount() - 1)->SetSameAsPrev(true);
+            d.AddNL(QStringLiteral(" and on"), 0, -1);
+            auto table = NamedTable(&d, QStringLiteral("cell"));
+            table->Cells(1, 1)->AddNL(QString(), 0, 2);
+            d.AddItem(QString(), std::move(table));
+            d.AddNL(QStringLiteral("after"), 0, 0);
+        }},
     // A table with a cell over two columns and one over two rows, in the table's own widths and
     // spacing. Cells whose borders take the table's colour come back with that colour as their
     // own, and the default vertical alignment as top: RTF tells neither apart.
@@ -301,6 +318,27 @@ TEST_P(RtfImportRoundTrip, GivesTheSameDocument)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfImportRoundTrip, ::testing::ValuesIn(RoundTripCases),
     [](const ::testing::TestParamInfo<TRoundTripCase>& i) { return std::string(i.param.Name); });
+
+// The project's own RTF of notes, read, written and read again, gives the same document: the first
+// footnote ends in the line a horizontal line became (an empty paragraph with a bottom border), which
+// was gone on the second reading.
+TEST_F(RtfImportTest, OurNotesReadWrittenAndReadAgainGiveTheSameDocument)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/ours_notes.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Props->TextStyleMode = Props->ParaStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(Load(file.readAll()), rtf_ec_OK);
+    QBuffer rtf;
+    rtf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Doc.SaveRTFToStream(
+        rtf, QString(), false, 0, clNone, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, nullptr, nullptr));
+    TDVRootData again(&Sheet);
+    auto props = std::make_unique<TDVRTFReaderProperties>();
+    props->Assign(*Props);
+    again.RTFReadProperties = std::move(props);
+    ASSERT_EQ(Load(rtf.data(), &again), rtf_ec_OK);
+    EXPECT_EQ(DVF(again), DVF(Doc)) << rtf.data().toStdString();
+}
 
 } // namespace
 

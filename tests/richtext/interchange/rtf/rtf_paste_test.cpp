@@ -111,12 +111,12 @@ TEST_F(RtfPasteTest, RtfThatPlacesNothingGivesWayToTheText)
     EXPECT_EQ(Beeps, 0);
 }
 
-// RTF the import refuses (a picture it cannot decode) places nothing and leaves no undo step: an
+// RTF the import refuses (a picture inside a picture) places nothing and leaves no undo step: an
 // insertion returns false, a paste takes the text instead.
 TEST_F(RtfPasteTest, RefusedRtfPlacesNothing)
 {
     const QByteArray before = Build([&] { AddPara(QStringLiteral("abcd")); });
-    const QByteArray refused = "{\\rtf1 X\\par Y{\\pict\\pngblip 89504e470d0a1a0a}Z}";
+    const QByteArray refused = "{\\rtf1 X\\par Y{\\pict\\pngblip{\\pict 00}}Z}";
     PlaceCaret(0, 5);
     QBuffer buffer;
     buffer.setData(refused);

@@ -116,17 +116,18 @@ TEST(RTFReaderPicturesTest, PicturesBecomeGraphicsOfTheirKind)
         // Stray bytes in hex data are skipped; an odd digit at the end is dropped.
         {"{\\rtf1{\\pict\\jpegblip " + Hex(jpeg).insert(10, " zz\r\n") + "f}}", rtf_ec_OK,
          {"pict:TJPEGImage 4x3 suggested 0x0|P", "E"}},
-        {"{\\rtf1 abc{\\pict\\jpegblip ffd8ffe000104a4649}}", rtf_ec_InvalidPicture, {"T:abc|P"}},
+        // A picture that cannot be decoded is offered without a graphic, and reading goes on.
+        {"{\\rtf1 abc{\\pict\\jpegblip ffd8ffe000104a4649}}", rtf_ec_OK, {"T:abc|P", "pict:none suggested 0x0|C", "E"}},
         {"{\\rtf1{\\pict\\wbitmap0\\picw8\\pich2\\wbmbitspixel1\\wbmwidthbytes2 f0000f00}}", rtf_ec_OK,
          {"pict:TBitmap 8x2 suggested 0x0|P", "E"}},
         // Bits per pixel times planes beyond an int is no depth (6,700,417 x 641 is 2^32 + 1).
         {"{\\rtf1{\\pict\\wbitmap0\\picw8\\pich2\\wbmbitspixel6700417\\wbmplanes641\\wbmwidthbytes2 f0000f00}}",
-         rtf_ec_InvalidPicture, {}},
+         rtf_ec_OK, {"pict:none suggested 0x0|P", "E"}},
         {"{\\rtf1{\\pict{\\pict}}}", rtf_ec_InvalidPicture, {}},
         {"{\\rtf1{\\pict\\jpegblip\\bin" + QByteArray::number(jpeg.size()) + " " + jpeg + "}}", rtf_ec_OK,
          {"pict:TJPEGImage 4x3 suggested 0x0|P", "E"}},
         // A PNG file cut after its signature.
-        {"{\\rtf1 abc{\\pict\\pngblip 89504e470d0a1a0a}}", rtf_ec_InvalidPicture, {"T:abc|P"}},
+        {"{\\rtf1 abc{\\pict\\pngblip 89504e470d0a1a0a}}", rtf_ec_OK, {"T:abc|P", "pict:none suggested 0x0|C", "E"}},
     };
     for (const TCase& c : cases) {
         const auto r = ReadPictures(c.Rtf);

@@ -24,6 +24,25 @@ QString Attr(const TXMLTag* Tag, const char* Name)
     return a ? a->Value : QStringLiteral("<missing>");
 }
 
+// An input and the whole message of its refusal.
+struct TRefusal
+{
+    QByteArray Input;
+    const char* Message;
+};
+
+// Parses Input into Tree, which must refuse it with exactly Message.
+void ExpectRefusal(TXMLTree& Tree, const QByteArray& Input, const char* Message)
+{
+    SCOPED_TRACE(Input.toStdString());
+    try {
+        Tree.Parse(Input);
+        ADD_FAILURE() << "accepted";
+    } catch (const EXMLParseError& e) {
+        EXPECT_EQ(std::string(e.what()), Message);
+    }
+}
+
 TEST(XmlParse, DeclarationChoosesHowBytesAreRead)
 {
     const QByteArray cyrillicUtf8 = QStringLiteral("Привет").toUtf8();
@@ -106,12 +125,9 @@ TEST(XmlParse, SpecialSections)
               "<c><![CDATA[<raw> &amp; text]]></c>"
               "<?other instruction=\"x\"?>"
               "<d><![cdata[lower]]></d></dvxml>");
-    // A DOCTYPE is a start tag that is never closed: what follows lies inside it.
+    // A document type declaration before the root element is passed over.
     ASSERT_EQ(p.Tree.Items.Count(), 1);
-    TXMLTag* doctype = p.Root();
-    EXPECT_EQ(doctype->Name, "!DOCTYPE");
-    ASSERT_EQ(doctype->Items.Count(), 1);
-    TXMLTag* dvxml = doctype->Items[0];
+    TXMLTag* dvxml = p.Root();
     EXPECT_EQ(dvxml->Name, "dvxml");
     ASSERT_EQ(dvxml->Items.Count(), 2);
     TXMLTag* c = dvxml->Items[0];
@@ -125,18 +141,81 @@ TEST(XmlParse, SpecialSections)
     EXPECT_EQ(u.Root()->GetValueString(), QStringLiteral("я"));
 }
 
-TEST(XmlParse, UnfinishedConstructsEndQuietly)
+// Elements the input ends inside are kept as far as they came (the document reader refuses such a
+// document as damaged); a construct the input ends inside is refused where it starts, before, inside
+// and after the root element alike, and what was read before it stays.
+TEST(XmlParse, UnfinishedConstructs)
 {
-    const char* inputs[] = {"<a><b>text", "<a><!-- open", "<a><![CDATA[open", "<a><?pi open",
-                            "<a><b x=\"1>"};
-    for (const char* input : inputs) {
-        SCOPED_TRACE(input);
-        TParsed p{QByteArrayView(input)};
-        ASSERT_EQ(p.Tree.Items.Count(), 1);
-        EXPECT_EQ(p.Root()->Name, "a");
-    }
     TParsed text("<a><b>text");
+    ASSERT_EQ(text.Tree.Items.Count(), 1);
+    EXPECT_EQ(text.Root()->Name, "a");
     EXPECT_EQ(text.Root()->Items[0]->GetValueString(), "text");
+    EXPECT_EQ(text.Tree.UnclosedElement(), text.Root()->Items[0]);
+
+    const TRefusal cases[] = {
+        {"<a><!-- open", "Comment \"<!--\" is not closed by \"-->\" at line 1, column 4"},
+        {"<a><![CDATA[open", "CDATA section \"<![CDATA[\" is not closed by \"]]>\" at line 1, column 4"},
+        {"<a><?pi open", "Processing instruction \"<?pi\" is not closed by \"?>\" at line 1, column 4"},
+        {"<a><b x=\"1>", "The value of attribute \"x\" is not closed by a double quote at line 1, column 9"},
+        {"<a><b x=", "Tag \"<b\" is not closed by \">\" at line 1, column 4"},
+        {"<a>\r\n<b", "Tag \"<b\" is not closed by \">\" at line 2, column 1"},
+        // After the root element: the tail was dropped without a word.
+        {"<dvxml></dvxml><utext AA77", "Tag \"<utext\" is not closed by \">\" at line 1, column 16"},
+        {"<dvxml/>\r\n<!-- AA77", "Comment \"<!--\" is not closed by \"-->\" at line 2, column 1"},
+        {"<dvxml/><![CDATA[AA77", "CDATA section \"<![CDATA[\" is not closed by \"]]>\" at line 1, column 9"},
+        {"<dvxml/>\n\n  <?pi AA77", "Processing instruction \"<?pi\" is not closed by \"?>\" at line 3, column 3"},
+        {"<dvxml/><", "Tag \"<\" is not closed by \">\" at line 1, column 9"},
+        // Before it; a declaration whose value has no closing quote lost its encoding.
+        {"<?xml version=\"1.0\"", "Processing instruction \"<?xml\" is not closed by \"?>\" at line 1, column 1"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8?><dvxml/>",
+            "The value of attribute \"encoding\" is not closed by a double quote at line 1, column 30"},
+        {"<?xml version='1.0' encoding='UTF-8'?><dvxml/>",
+            "The value of attribute \"version\" is not in double quotes at line 1, column 15"},
+        {"<!-- <dvxml/>", "Comment \"<!--\" is not closed by \"-->\" at line 1, column 1"},
+        {"\xEF\xBB\xBF<dvxml", "Tag \"<dvxml\" is not closed by \">\" at line 1, column 1"},
+    };
+    for (const TRefusal& c : cases) {
+        TXMLTree tree("UTF-8");
+        ExpectRefusal(tree, c.Input, c.Message);
+        if (c.Input.startsWith("<a>")) {
+            ASSERT_EQ(tree.Items.Count(), 1);
+            EXPECT_EQ(tree.Items[0]->Name, "a");
+        }
+    }
+}
+
+// A document type declaration before the root element is passed over, with an internal subset whose
+// declarations hold quotes, brackets and ">" (nothing in it is expanded: an entity it declares stays
+// as written); one elsewhere, one without its end, and any other markup declaration are refused.
+TEST(XmlParse, DocumentTypeDeclarations)
+{
+    TParsed plain("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE dvxml SYSTEM \"dv>xml.dtd\">\r\n<dvxml><a>x</a></dvxml>");
+    ASSERT_EQ(plain.Tree.Items.Count(), 1);
+    EXPECT_EQ(plain.Root()->Name, "dvxml");
+    EXPECT_EQ(plain.Root()->Items[0]->GetValueString(), "x");
+    TParsed subset("<!DOCTYPE dvxml [\r\n  <!ENTITY big \"]>&big;&big;\">\r\n  <!-- a ] comment > with ' -->\r\n"
+                   "  <!ATTLIST a v CDATA '>'>\r\n]>\r\n<dvxml><a v=\"&big;\">&big;</a></dvxml>");
+    ASSERT_EQ(subset.Tree.Items.Count(), 1);
+    EXPECT_EQ(subset.Root()->Name, "dvxml");
+    EXPECT_EQ(subset.Root()->Items[0]->GetValueString(), "&big;");
+    EXPECT_EQ(Attr(subset.Root()->Items[0], "v"), "&big;");
+
+    const TRefusal cases[] = {
+        {"<!DOCTYPE dvxml [\r\n<!ENTITY a \"x\">\r\n<dvxml/>",
+            "Document type declaration \"<!DOCTYPE\" is not closed by \">\" at line 1, column 1"},
+        {"\r\n<!DOCTYPE dvxml SYSTEM \"x>", "Document type declaration \"<!DOCTYPE\" is not closed by \">\" at line 2, column 1"},
+        {"<dvxml><!DOCTYPE dvxml><a/></dvxml>",
+            "Document type declaration \"<!DOCTYPE\" stands after the start of the root element at line 1, column 8"},
+        {"<dvxml/>\r\n<!DOCTYPE dvxml>",
+            "Document type declaration \"<!DOCTYPE\" stands after the start of the root element at line 2, column 1"},
+        {"<!DOCTYPE a><!DOCTYPE b><a/>", "Document type declaration \"<!DOCTYPE\" follows another one at line 1, column 13"},
+        {"<!ENTITY x \"y\"><dvxml/>", "Markup declaration \"<!ENTITY\" stands outside a document type declaration at line 1, column 1"},
+        {"<dvxml><!doctype></dvxml>", "Markup declaration \"<!doctype\" stands outside a document type declaration at line 1, column 8"},
+    };
+    for (const TRefusal& c : cases) {
+        TXMLTree tree("UTF-8");
+        ExpectRefusal(tree, c.Input, c.Message);
+    }
 }
 
 TEST(XmlParse, TextAndItsEntities)

@@ -3,6 +3,8 @@
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/model/storage/layout_info.h"
+#include "richtext/model/items/picture_items.h"
+#include "richtext/model/styles/list_info.h"
 
 namespace {
 
@@ -11,8 +13,9 @@ const QByteArray First = "0 1 0 0 0 0\r\nfirst\r\n";
 
 } // namespace
 
-// Damaged streams are refused with false, and the (empty) document keeps nothing of them. Damage
-// that a warning can describe is reported.
+// Damaged streams are refused with false, the (empty) document keeps nothing of them, and the
+// document says why. Damage that a warning can describe is reported; a picture that cannot be
+// decoded, a background too, shows as the invalid picture and the rest is read.
 TEST_F(DVFTest, DamagedStreamsAreRefused)
 {
     const QByteArray layout25 = LE32(0) + LE32(24) + QByteArray(24, 0);
@@ -24,6 +27,7 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
         bool Result;
         int Items;
         TDVFWarnings Warnings;
+        const char* Error = "Invalid DVF format"; // how the refusal's message starts
     } cases[] = {
         {"not a header", {}, First + "x y z\r\n", false, 0, {}},
         {"no line count", {}, First + "0\r\n", false, 0, {}},
@@ -32,10 +36,12 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
         {"read type out of range", {}, First + "0 1 0 0 7 0\r\nx\r\n", false, 0, {}},
         {"paragraph below -1", {}, First + "0 1 -5 0 0 0\r\nx\r\n", false, 0, {}},
         {"negative options", {}, First + "0 1 0 -1 0 0\r\nx\r\n", false, 0, {}},
-        {"fewer lines than announced", {}, Version + "0 3 0 0 0 0\r\none\r\n", false, 0, {}},
+        {"fewer lines than announced", {}, Version + "0 3 0 0 0 0\r\none\r\n", false, 0, {},
+            "Invalid DVF format: the data ends inside a record"},
         {"version without its numbers", {}, "-8 1\r\n" + First, false, 0, {}},
         {"records before a version record", {}, First, true, 1, {}},
-        {"tag that is no number", {}, First + "0 1 0 0 0 abc\r\nx\r\n", false, 0, {}},
+        {"tag that is no number", {}, First + "0 1 0 0 0 abc\r\nx\r\n", false, 0, {},
+            "DVF tag \"abc\" is text, not a number: it reads only into a control whose tags are strings (option dvoTagsArePChars)"},
         {"break style out of range", {}, First + "-1 0 0 0 0 0 0 9 1\r\n", false, 0, {}},
         {"alignment out of range", {}, First + "-3 1 0 0 1 0 8\r\npic\r\n", false, 0, {}},
         {"background style out of range", {}, "-7 0 -1 0 0 0 12 0\r\n" + First, false, 0, {}},
@@ -57,9 +63,9 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
             {}},
         {"layout of unknown kind", {dvfoLoadLayout}, "-9 2 0 0 0 0 3\r\n\r\n0500000000000000\r\n" + First, false, 0, {}},
         {"page width that is no number", {dvfoLoadDocProperties}, "-9 1 0 0 0 0 7\r\nPageWidth=8,5\r\n" + First, false,
-            0, {}},
-        {"background that is no picture", {dvfoLoadBack}, "-7 2 0 0 0 0 1 0\r\nTBitmap\r\n4142\r\n" + First, false, 0,
-            {}},
+            0, {}, "'8,5' is not a valid floating point value"},
+        {"background that is no picture", {dvfoLoadBack}, "-7 2 0 0 0 0 1 0\r\nTBitmap\r\n4142\r\n" + First, true, 1,
+            {dvfwInvalidPicture}},
         {"background of an unknown class", {dvfoLoadBack}, "-7 2 0 0 0 0 1 0\r\nTPicture\r\n4142\r\n" + First, false,
             0, {}},
         {"styles replaced after items", {}, First + "-9 2 0 0 0 0 1\r\nDVStyle\r\n0E010000\r\n", false, 0, {}},
@@ -82,7 +88,39 @@ TEST_F(DVFTest, DamagedStreamsAreRefused)
         EXPECT_EQ(Other.ItemCount(), c.Items);
         EXPECT_EQ(Other.GetDVFWarnings(), c.Warnings);
         EXPECT_EQ(Other.TextStylesMapping(), nullptr);
+        if (c.Result)
+            EXPECT_TRUE(Other.GetDVFError().isEmpty()) << Other.GetDVFError().toStdString();
+        else
+            EXPECT_TRUE(Other.GetDVFError().startsWith(QLatin1String(c.Error))) << Other.GetDVFError().toStdString();
     }
+}
+
+// A list level's picture that cannot be decoded shows as the invalid picture, with the warning of
+// the document's pictures, and the rest of the stream is read.
+TEST_F(DVFTest, AListPictureThatCannotBeDecodedShowsAsInvalid)
+{
+    QImage image(3, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const TDVBitmapGraphic picture(image);
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstPicture;
+    level.SetPicture(&picture);
+    Doc.DVFOptions = {dvfoSaveParaStyles};
+    Doc.AddNL(QStringLiteral("after"), 0, 0);
+    QByteArray dvf = SavedDVF(Doc);
+    // The picture's file, its signature made wrong.
+    const QByteArray file = DVFBytesToHex(DVGraphicStreamForm(picture));
+    ASSERT_EQ(dvf.count(file), 1);
+    dvf.replace(file, "0000" + file.mid(4));
+    ASSERT_TRUE(LoadedDVF(Other, dvf)) << Other.GetDVFError().toStdString();
+    EXPECT_TRUE(Other.GetDVFWarnings().Contains(dvfwInvalidPicture));
+    ASSERT_EQ(OtherSheet.ListStyles().Count(), Sheet.ListStyles().Count());
+    const auto* read = dynamic_cast<const TDVBitmapGraphic*>(
+        OtherSheet.ListStyles()[OtherSheet.ListStyles().Count() - 1].Levels[0].Picture());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Image(), DVInvalidPictureGraphic(&OtherSheet)->ToImage());
+    ASSERT_EQ(Other.ItemCount(), 1);
+    EXPECT_EQ(Other.GetItemTextW(0), QStringLiteral("after"));
 }
 
 // The layout block: a full block shorter than its view fields fails with the format message; a
