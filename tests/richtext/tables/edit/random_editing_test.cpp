@@ -240,11 +240,12 @@ protected:
     }
 
     // A key sent to a cell editor.
-    static void CellKey(QWidget* Target, int Code, const QString& Text = QString())
+    static void CellKey(QWidget* Target, int Code, const QString& Text = QString(),
+        Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, Code, Qt::NoModifier, Text);
+        QKeyEvent press(QEvent::KeyPress, Code, Modifiers, Text);
         QApplication::sendEvent(Target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Code, Qt::NoModifier, Text);
+        QKeyEvent release(QEvent::KeyRelease, Code, Modifiers, Text);
         QApplication::sendEvent(Target, &release);
     }
 
@@ -364,7 +365,25 @@ protected:
             SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
             static const int keys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete};
             for (int n = 1 + Pick(3); n > 0; --n) {
-                switch (Pick(8)) {
+                switch (Pick(11)) {
+                case 2: {
+                    // Ctrl+Z or Ctrl+Shift+Z in an editor of any depth: the cell's history first,
+                    // else, once the editor is closed, the history of the editor it lies in.
+                    const std::vector<TDVTableInplaceEdit*> open = OpenEditors();
+                    CellKey(open[size_t(Pick(int(open.size())))], Qt::Key_Z, QStringLiteral("\x1a"),
+                        Pick(3) == 0 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+                    Settle();
+                    if (OpenEditors().empty())
+                        return;
+                    editor = OpenEditors().back();
+                    break;
+                }
+                case 3:
+                    if (Pick(3) == 0)
+                        editor->RemoveLists(false);
+                    else
+                        editor->ApplyListStyle(Pick(2) ? List : RomanList, 0, 1, false, false);
+                    break;
                 case 0: {
                     auto field = std::make_unique<TDVSeqItemInfo>(editor->EditDVData(), QStringLiteral("n"),
                         dvseqDecimal, -1, 1, false);
@@ -409,7 +428,8 @@ protected:
 // justified, centred, right-aligned and right to left, with fields, wide words, pictures and
 // tables (nested ones too): typing, Enter, Backspace and Delete, deleted selections, pastes and
 // insertions of DVF, RTF and document XML, list styles on and off, paragraph and text styles,
-// undo and redo, pictures, tables and fields inserted, editing in cells and new window widths.
+// undo and redo, pictures, tables and fields inserted, editing in cells (keys, fields, fragments,
+// lists on and off, and Ctrl+Z and Ctrl+Shift+Z in an editor of any depth) and new window widths.
 // After every step the lines of the document and of its cells, its size, the numbers and the
 // caret are those a fresh editor of the same size shows after loading the saved document, and the
 // load saves the same document. Seeds 1 to 200 by default; PELMAR_EDITING_SEEDS=first:count runs
@@ -705,6 +725,40 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             [&] {
                 Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 18, Data().GetOffsAfterItem(18));
                 Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on in a cell, its editor closed and opened again, and Ctrl+Z there, before the twenty-third in the inner table of the cell beside it",
+            [&] {
+                for (int i = 0; i < 22; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("roman"), 0, -1);
+                }
+                auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+                item->Cells(0, 0)->Clear();
+                item->Cells(0, 0)->AddNL(QStringLiteral("cell"), 0, 0);
+                TDVTableCellData& beside = *item->Cells(0, 1);
+                beside.Clear();
+                beside.AddNL(QStringLiteral("outer"), 0, 0);
+                beside.AddItem(QString(), table(beside, [&](TCustomDVData& Inner) {
+                    Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Inner.AddNL(QStringLiteral("inner"), 0, -1);
+                }));
+                Data().AddItem(QString(), std::move(item));
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(Data().ItemCount() - 1));
+                item->EditCell(0, 0);
+                Settle();
+                TDVTableInplaceEdit* editor = item->InplaceEditor();
+                DVPlaceCaretAtItem(*editor->EditDVData(), 0, 1);
+                editor->ApplyListStyle(RomanList, 0, 1, false, false);
+                Settle();
+                item->CloseInplaceEditor(true);
+                Settle();
+                item->EditCell(0, 0);
+                Settle();
+                editor = item->InplaceEditor();
+                CellKey(editor, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+                Settle();
             }},
     };
     for (const TRenumberingCase& c : cases) {
