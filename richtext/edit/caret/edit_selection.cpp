@@ -31,6 +31,8 @@ void TDVEditDVData::GetSelectionBoundsEx(
 
 void TDVEditDVData::DoOnSelection(bool AllowScrolling)
 {
+    if (TCustomDocViewEdit* editor = Editor())
+        editor->Selecting();
     TDVDrawSelection sel = Selection();
     if (sel.EndNo < 0 || sel.EndNo >= DrawItems().Count())
         return;

@@ -48,6 +48,21 @@ TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
     return {};
 }
 
+// The documents a cell editor's document lies in, up to the first that is no cell editor's, drop
+// their hyperlinks: links live without Ctrl would jump at a plain click.
+void DropHostLinks(TDVEditDVData& Data)
+{
+    for (auto* host = dynamic_cast<TDVEditDVData*>(Data.GetAbsoluteParentData()); host;
+         host = dynamic_cast<TDVEditDVData*>(host->GetAbsoluteParentData())) {
+        host->ClearJumps();
+        TDVFlags flags = host->GetFlags();
+        flags.Exclude(dvflUseJumps);
+        host->SetFlags(flags);
+        host->State.Exclude(dvstDrawHover);
+        host->Invalidate();
+    }
+}
+
 } // namespace
 
 QEvent::Type TDVEditorUndoEvent::EventType()
@@ -296,14 +311,21 @@ void TCustomDocViewEdit::DoChange(bool ClearRedo)
     if (ClearRedo && EditedSinceReported())
         data->RedoList->Clear();
     TakeContentAsReported();
-    TCustomDocViewEdit* root = RootEditor();
-    if (root->WordEnumThread())
-        root->ContinueLiveSpelling();
-    else if (root->LiveSpellingMode == dvlspOnChange)
-        root->StartLiveSpelling();
     if (OnChange)
         OnChange();
+    // Inside an undo group still collecting (group mode) the change is not complete yet: spelling
+    // resumes with the change that closes it.
+    if (data->UndoList->GroupModeCount <= 0 && TopLevelEditor()->EditDVData()->UndoList->GroupModeCount <= 0) {
+        TCustomDocViewEdit* root = RootEditor();
+        if (root->WordEnumThread())
+            root->ContinueLiveSpelling();
+        else if (root->LiveSpellingMode == dvlspOnChange)
+            root->StartLiveSpelling();
+    }
+    SetSmartPopupVisible(false);
 }
+
+void TCustomDocViewEdit::Selecting() { }
 
 void TCustomDocViewEdit::BeginUpdate()
 {
@@ -529,6 +551,10 @@ void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
         if (Destroying() || data->GetAbsoluteRootData()->State.Contains(dvstNoKillFocusEvents))
             return;
         data->ClearJumpsCoords();
+        // A cell editor's links are its host's (Ctrl held in the cell made the host build them): the
+        // Ctrl released elsewhere never reaches the host, which drops them now.
+        if (!ReadOnly())
+            DropHostLinks(*data);
         GenerateMouseMove();
         if (Style() && !data->NotFormatted())
             data->DestroyCaret();

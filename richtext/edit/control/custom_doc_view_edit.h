@@ -102,6 +102,10 @@ public:
     // The document as it stands counts as reported: what changed before does not empty the redo list.
     void TakeContentAsReported();
 
+    // Runs first whenever a selection made or changed ends (the document's DoOnSelection), before
+    // the caret goes to its end; does nothing here: a program overrides it to follow selections.
+    virtual void Selecting();
+
     // Undo and redo of the last group, and what they would reverse.
     virtual void Undo();
     virtual void Redo();

@@ -78,6 +78,7 @@ bool DeleteItem(TDVEditDVData& D, int ItemNo, int First, int Last)
 }
 
 // The last content of a paragraph goes: an empty text item of the current styles stays in its place.
+// After a list marker it keeps the paragraph's style, which the marker holds.
 bool ReplaceByEmpty(TDVEditDVData& D, int ItemNo, int First, int Last)
 {
     if (!Allowed(D))
@@ -85,8 +86,9 @@ bool ReplaceByEmpty(TDVEditDVData& D, int ItemNo, int First, int Last)
     if (ParaReadOnly(D, ItemNo) || DeleteProtected(D, ItemNo))
         return DVRefuseKey(D);
     TCustomDVItemInfo* old = D.GetItem(ItemNo);
+    const int paraNo = old->ParaStart(false) ? D.FCurParaStyleNo : old->ParaNo;
     std::unique_ptr<TCustomDVItemInfo> item
-        = D.CreateTextItem(TDVTag(), D.FCurParaStyleNo, old->BR(), old->SameAsPrev(), D.FCurTextStyleNo);
+        = D.CreateTextItem(TDVTag(), paraNo, old->BR(), old->SameAsPrev(), D.FCurTextStyleNo);
     item->SetPageBreakBefore(old->PageBreakBefore());
     if (item->StyleNo == old->StyleNo)
         item->Tag = DVCopyTag(old->Tag, D.TagsArePChars());

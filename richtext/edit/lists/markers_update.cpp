@@ -320,11 +320,21 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
     root->Invalidate();
 }
 
-int DVNumberedItemCount(TDVEditDVData& Data)
+std::vector<TDVNumberingEntry> DVNumbering(TDVEditDVData& Data)
 {
+    std::vector<TDVNumberingEntry> numbering;
     const TDVMarkerList* markers = Data.GetMarkers(false);
     const TDVSeqList* seqs = Data.GetSeqList(false);
-    return (markers ? markers->Count() : 0) + (seqs ? seqs->Count() : 0);
+    numbering.reserve(size_t((markers ? markers->Count() : 0) + (seqs ? seqs->Count() : 0)));
+    for (int i = 0; markers && i < markers->Count(); ++i) {
+        const TDVMarkerItemInfo& marker = *markers->Items(i);
+        numbering.push_back({marker.ListNo, marker.Level, QString(), marker.Reset, marker.Reset ? marker.StartFrom : 0});
+    }
+    for (int i = 0; seqs && i < seqs->Count(); ++i) {
+        const TDVSeqItemInfo& field = *seqs->Items(i);
+        numbering.push_back({-1, 0, field.SeqName.toLower(), field.Reset, field.Reset ? field.StartFrom : 0});
+    }
+    return numbering;
 }
 
 void DVLayOutAllRenumbered(TDVEditDVData& Data, int After)

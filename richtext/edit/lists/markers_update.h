@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 // Collected over an item range before the edit, used after it.
 struct TDVEditDVData::TMarkersUpdate
 {
@@ -33,8 +35,19 @@ struct TDVEditDVData::TMarkersUpdate
 // them stay as they are.
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After);
 
-// The list markers and sequence fields the document's lists hold.
-int DVNumberedItemCount(TDVEditDVData& Data);
+// One list marker or sequence field as its number depends on it.
+struct TDVNumberingEntry
+{
+    int ListNo = -1; // -1: a sequence field
+    int Level = 0;
+    QString SeqName; // lower-cased
+    bool Reset = false;
+    int StartFrom = 0; // 0 unless Reset
+    bool operator==(const TDVNumberingEntry&) const = default;
+};
+// The document's markers and fields in their order: equal before and after an edit that gave no
+// entry another number (a marker that came where a field went changes it, though the count stays).
+std::vector<TDVNumberingEntry> DVNumbering(TDVEditDVData& Data);
 // Lays out again the paragraphs after item After that hold markers of variable-width list styles
 // or sequence fields: after a change whose renumbering nothing recorded.
 void DVLayOutAllRenumbered(TDVEditDVData& Data, int After);

@@ -448,7 +448,7 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     // Only a layout made here asks the width rule.
     const bool widthRule = Reformat && range.Format;
     const bool wasFormatted = D.DrawItems().Count() > 0;
-    const int numberedBefore = DVNumberedItemCount(D);
+    const std::vector<TDVNumberingEntry> numberingBefore = DVNumbering(D);
     // The records' own width rules see only the items they touch, while joining or splitting
     // items (a marker and its first item, a word cut by a deleted item) changes the minimum width
     // of the whole paragraph section around them: the reformatted paragraphs are measured before
@@ -533,9 +533,9 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
         // document (a cell editor's): renumbered markers and fields there are laid out either way.
         for (int i = 0; i < Count(); ++i)
             Items(i)->LayOutApart(D);
-        // Markers or fields came or went without a recorded renumbering: those after the range
-        // may have other numbers, of other widths.
-        if (DVNumberedItemCount(D) != numberedBefore)
+        // Markers or fields came, went or changed lists without a recorded renumbering: those
+        // after the range may have other numbers, of other widths.
+        if (DVNumbering(D) != numberingBefore)
             DVLayOutAllRenumbered(D, full ? -1 : firstItemNo - 1);
     }
     // Under a reformat lock the draw items are stale: the caller places the caret after its reformat.

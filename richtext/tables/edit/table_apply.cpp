@@ -44,6 +44,35 @@ void RunOn(TDVEditDVData& Temp, TDVEStyleConversionType ConvType, int UserData)
     }
 }
 
+// The editor that shows the table's document: its own editor, or the root editor for a cell.
+TCustomDocViewEdit* EditorShowing(TCustomDVData* Document)
+{
+    auto* data = dynamic_cast<TDVEditDVData*>(Document);
+    if (!data && Document)
+        data = dynamic_cast<TDVEditDVData*>(Document->GetAbsoluteRootData());
+    return data ? data->Editor() : nullptr;
+}
+
+// The conversion a style conversion over the cells answers with: that of the editor's command
+// running it, else (a program called it) the handler of the editor showing the table.
+void TakeConversion(TDVEditDVData& Temp, const TDVEditDVData* Host, TCustomDocViewEdit* Editor,
+    TDVEStyleConversionType ConvType)
+{
+    if (Host && Host->FCurStyleConversion) {
+        Temp.FCurStyleConversion = Host->FCurStyleConversion;
+        return;
+    }
+    if (!Editor || (ConvType != dvscParaStyleConversion && ConvType != dvscTextStyleConversion))
+        return;
+    const TDVStyleConversionEvent& handler =
+        ConvType == dvscParaStyleConversion ? Editor->OnParaStyleConversion : Editor->OnStyleConversion;
+    if (handler)
+        Temp.FCurStyleConversion = [Editor, handler](TCustomDocViewEdit*, int StyleNo, int, int UserData,
+                                       bool AppliedToText, int& NewStyleNo, bool) {
+            handler(Editor, StyleNo, UserData, AppliedToText, NewStyleNo);
+        };
+}
+
 } // namespace
 
 void TDVTableItemInfo::ApplyStyleConversionToSubDVDatas(int UserData, bool SelectedOnly, TDVEStyleConversionType ConvType)
@@ -72,8 +101,7 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
         temp.SetTextBackend(host->Editor()->TextBackend());
     temp.resize(std::max(host && host->Editor() ? host->Editor()->width() : 0, 200), 100);
     TDVEditDVData& data = *temp.EditDVData();
-    if (host)
-        data.FCurStyleConversion = host->FCurStyleConversion;
+    TakeConversion(data, host, EditorShowing(F->Rows.MainDVData), ConvType);
 
     // The old cells go into a step that gives them back. The step is recorded, the table's modify
     // bracket opened and the numbering batched at the first cell that changes: an operation that

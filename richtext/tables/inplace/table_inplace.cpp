@@ -393,8 +393,11 @@ void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
         const QRect bounds = editor->geometry();
         document->EndItemModify(itemNo, F->MinWidthPlus);
         F->MinWidthPlus = document->CalculateParaSectionMinWidthDef(itemNo);
+        // The editor moved or took another size over the host: the host paints again with the
+        // next paint of the window, which paints the editor with it (painting it here as well
+        // would paint the host twice for each key).
         if (editor->geometry() != bounds)
-            document->Refresh();
+            document->Invalidate();
     }
     // The host reports the change: typing in a cell edits the document.
     if (ClearRedo)

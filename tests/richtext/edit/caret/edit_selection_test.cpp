@@ -1,7 +1,13 @@
 // The selection of the editor: the caret at its moving end, backwards selections kept, the caret as an empty selection, words and search from the caret, styles kept when unused ones are deleted.
 #include "caret_fixture.h"
 
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/edit/undo/undo_list.h"
+
+#include <QKeyEvent>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,4 +138,53 @@ TEST_F(CaretTest, DeletingUnusedStylesKeepsTheCurrentOnesAndEmptiesTheHistory)
     EXPECT_EQ(Data().GetItem(1)->StyleNo, 1);
     EXPECT_EQ(events, 1);
     EXPECT_EQ(Data().UndoList->Count(), 0);
+}
+
+namespace {
+
+// An editor that follows the ends of selections: where the caret stood when it heard of each.
+class TSelectionFollower : public TDocViewEdit
+{
+public:
+    void Selecting() override { CaretsBefore.push_back({EditDVData()->GetCurItemNo(), EditDVData()->GetOffsetInCurItem()}); }
+    std::vector<std::pair<int, int>> CaretsBefore;
+};
+
+} // namespace
+
+// A program's editor hears of every selection made before the caret goes to its moving end: one
+// made by the mouse, by Shift with an arrow key, by selecting everything.
+TEST_F(CaretTest, AnEditorHearsOfEachSelectionBeforeTheCaretGoesToItsEnd)
+{
+    TSelectionFollower editor;
+    editor.SetTextBackend(std::make_shared<TFixedTextBackend>());
+    editor.SetStyle(&Sheet);
+    editor.setFrameStyle(QFrame::NoFrame);
+    editor.resize(200, 100);
+    editor.show();
+    editor.AddNL(QStringLiteral("hello world"), 0, 0);
+    editor.AddNL(QStringLiteral("second line"), 0, 0);
+    editor.Format();
+    TDVEditDVData& data = *editor.EditDVData();
+    DVPlaceCaretAtItem(data, 0, 1);
+    editor.CaretsBefore.clear();
+
+    data.MouseDown(Qt::LeftButton, {ssLeft}, X(3), 8);
+    data.MouseMove(X(6), 8, {ssLeft});
+    data.MouseUp(Qt::LeftButton, {}, X(6), 8);
+    // The press heard of first, the caret still where it was placed.
+    ASSERT_FALSE(editor.CaretsBefore.empty());
+    EXPECT_EQ(editor.CaretsBefore.front(), std::make_pair(0, 1));
+    EXPECT_EQ(std::make_pair(data.GetCurItemNo(), data.GetOffsetInCurItem()), std::make_pair(0, 6));
+
+    editor.CaretsBefore.clear();
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(&editor, &shiftDown);
+    EXPECT_FALSE(editor.CaretsBefore.empty());
+
+    editor.CaretsBefore.clear();
+    editor.SelectAll();
+    ASSERT_FALSE(editor.CaretsBefore.empty());
+    EXPECT_EQ(editor.CaretsBefore.front(), std::make_pair(1, 6));
+    EXPECT_EQ(std::make_pair(data.GetCurItemNo(), data.GetOffsetInCurItem()), std::make_pair(1, 12));
 }

@@ -106,3 +106,32 @@ TEST_F(LiveSpellingKeysTest, ARefusedOrAbandonedChangeLetsTheWorkerGoOn)
         Edit->Clear();
     }
 }
+
+// A change reported inside an undo group that is still collecting (group mode) leaves spelling to
+// the change that closes the group, which starts it; every change reported hides the smart popup.
+TEST_F(LiveSpellingKeysTest, SpellingStartsWithTheChangeThatClosesAnUndoGroupAndAChangeHidesTheSmartPopup)
+{
+    Build([&] { AddPara(QStringLiteral("good words")); });
+    ASSERT_EQ(Edit->WordEnumThread(), nullptr);
+    Edit->BeginUndoGroup(dvutCustom);
+    Edit->SetUndoGroupMode(true);
+    PlaceCaret(0, 1);
+    Edit->InsertText(QStringLiteral("teh "));
+    Edit->InsertText(QStringLiteral("wrods "));
+    EXPECT_EQ(Edit->WordEnumThread(), nullptr);
+    Edit->SetUndoGroupMode(false);
+    Edit->Change();
+    Run();
+    EXPECT_EQ(Marks(), std::vector<TMarks>({{{1, 3}, {5, 5}}}));
+
+    for (const bool command : {true, false}) {
+        SCOPED_TRACE(command ? "text inserted" : "Change()");
+        Edit->SetSmartPopupVisible(true);
+        ASSERT_TRUE(Edit->SmartPopupVisible());
+        if (command)
+            Edit->InsertText(QStringLiteral("x"));
+        else
+            Edit->Change();
+        EXPECT_FALSE(Edit->SmartPopupVisible());
+    }
+}

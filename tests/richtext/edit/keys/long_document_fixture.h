@@ -161,7 +161,8 @@ protected:
     TFreshLoadDifference DifferenceFromAFreshLoad()
     {
         TDocViewEdit fresh;
-        fresh.SetTextBackend(std::make_shared<TFixedTextBackend>());
+        // Measuring as the editor measures.
+        fresh.SetTextBackend(Edit->TextBackend());
         fresh.SetTimerService(&Timers);
         fresh.SetStyle(&Sheet);
         fresh.setFrameStyle(QFrame::NoFrame);

@@ -102,7 +102,8 @@ TEST_F(ScreenAfterEdit, ShowsWhatAFreshPaintShows)
 
 // Twenty lines selected with Shift+Down, then a key that drops the selection: the screen shows no
 // trace of it, with the editor focused and not; Enter and Shift+Enter replace it by a paragraph or
-// line break, as a typed character replaces it, and Ctrl+Enter breaks the paragraph at the caret.
+// line break, as a typed character replaces it, Ctrl+Enter breaks the paragraph at the caret, and
+// Backspace, Ctrl+Backspace and Ctrl+Delete delete it.
 TEST_F(ScreenAfterEdit, AKeyThatDropsASelectionRepaintsWhatItCovered)
 {
     const struct
@@ -124,6 +125,11 @@ TEST_F(ScreenAfterEdit, AKeyThatDropsASelectionRepaintsWhatItCovered)
         {"a letter", Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("lixne 22"),
             QStringLiteral("line 23")},
         {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QString(), QStringLiteral("line 23")},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QString(), QStringLiteral("line 22"), QStringLiteral("line 23")},
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, QString(), QStringLiteral("line 22"),
+            QStringLiteral("line 23")},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, QString(), QStringLiteral("line 22"),
+            QStringLiteral("line 23")},
     };
     Edit->resize(300, 400);
     for (const bool focused : {true, false})

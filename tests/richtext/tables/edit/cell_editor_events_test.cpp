@@ -4,6 +4,10 @@
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/items/picture_items.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <string>
 #include <vector>
 
 TEST_F(CellEditorTest, TheEditorsEventsReachTheOpenCellEditor)
@@ -75,4 +79,118 @@ TEST_F(CellEditorTest, TheCaretsItemOfAKindIsLookedForInTheCellFirst)
     EXPECT_FALSE(Edit->GetCurrentItemEx(editor, picture));
     EXPECT_EQ(editor, nullptr);
     EXPECT_EQ(picture, nullptr);
+}
+
+// Ctrl held in a cell editor (the cell opened by a Ctrl+click, or Ctrl pressed in it) makes the
+// links of the host live; once the focus has left the cell editor, Ctrl released elsewhere, a plain
+// click on the host's link places the caret and jumps nowhere, in a cell of the host's table and in
+// a cell of a table inside a cell.
+TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceTheFocusLeavesACellEditorWithCtrlHeld)
+{
+    Sheet.TextStyles()[1].Jump = true;
+    QLineEdit elsewhere;
+    elsewhere.show();
+    for (const bool nested : {false, true})
+        for (const bool ctrlClick : {false, true}) {
+            SCOPED_TRACE(std::string(nested ? "nested cell" : "cell") + (ctrlClick ? ", Ctrl+click" : ", Ctrl key"));
+            Build(nested ? TGrid::Nested : TGrid::Plain);
+            // The paragraph before the table, "before", is a link.
+            Data().GetItem(0)->StyleNo = 1;
+            Format();
+            std::vector<int> jumps;
+            Edit->OnJump = [&](int id) { jumps.push_back(id); };
+            Edit->activateWindow();
+            QApplication::setActiveWindow(Edit.get());
+            Edit->setFocus();
+            QApplication::processEvents();
+            TDVTableInplaceEdit* editor = nullptr;
+            if (nested) {
+                Table().EditCell(0, 0);
+                QApplication::processEvents();
+                ASSERT_NE(CellEditor(), nullptr);
+                auto* inner = dynamic_cast<TDVTableItemInfo*>(CellEditor()->EditDVData()->GetItem(1));
+                ASSERT_NE(inner, nullptr);
+                inner->CreateInplace(-1, 0, 1, ctrlClick, true, false, false, false);
+                editor = inner->InplaceEditor();
+            } else {
+                Table().CreateInplace(-1, 1, 1, ctrlClick, true, false, false, false);
+                editor = CellEditor();
+            }
+            ASSERT_NE(editor, nullptr);
+            editor->setFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(editor->hasFocus());
+            if (!ctrlClick) {
+                QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+                QApplication::sendEvent(editor, &ctrl);
+            }
+            ASSERT_TRUE(Data().GetFlags().Contains(dvflUseJumps));
+            elsewhere.activateWindow();
+            QApplication::setActiveWindow(&elsewhere);
+            elsewhere.setFocus();
+            QApplication::processEvents();
+            ASSERT_FALSE(editor->hasFocus());
+            EXPECT_FALSE(Data().GetFlags().Contains(dvflUseJumps));
+            EXPECT_TRUE(Data().Jumps().empty());
+            EXPECT_FALSE(Data().State.Contains(dvstDrawHover));
+            Click(QPoint(5 + 10 * 2, 8), 1000);
+            QApplication::processEvents();
+            EXPECT_TRUE(jumps.empty());
+            Edit->OnJump = nullptr;
+        }
+}
+
+// A style conversion over a table's cells called by a program asks the editor's conversion
+// handlers as the editor's own command does: every cell, the selected ones, the cells of a table
+// inside a cell; undo gives the cells back.
+TEST_F(CellEditorTest, AStyleConversionOverCellsCalledByAProgramAsksTheEditorsHandlers)
+{
+    const struct
+    {
+        const char* Name;
+        TDVEStyleConversionType Type;
+        bool SelectedOnly;
+        bool Inner;
+    } cases[] = {
+        {"paragraph styles of every cell", dvscParaStyleConversion, false, false},
+        {"text styles of every cell", dvscTextStyleConversion, false, false},
+        {"paragraph styles of the selected cells", dvscParaStyleConversion, true, false},
+        {"text styles of the selected cells", dvscTextStyleConversion, true, false},
+        {"paragraph styles of a table inside a cell", dvscParaStyleConversion, false, true},
+        {"text styles of a table inside a cell", dvscTextStyleConversion, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(c.Inner ? TGrid::Nested : TGrid::Plain);
+        int asked = 0;
+        const auto toOne = [&](TCustomDocViewEdit* Sender, int, int UserData, bool, int& NewStyleNo) {
+            EXPECT_EQ(Sender, Edit.get());
+            ++asked;
+            NewStyleNo = UserData;
+        };
+        Edit->OnStyleConversion = nullptr;
+        Edit->OnParaStyleConversion = nullptr;
+        (c.Type == dvscParaStyleConversion ? Edit->OnParaStyleConversion : Edit->OnStyleConversion) = toOne;
+        TDVTableItemInfo* table = &Table();
+        if (c.Inner)
+            table = dynamic_cast<TDVTableItemInfo*>(Table().Cells(0, 0)->GetItem(1));
+        ASSERT_NE(table, nullptr);
+        if (c.SelectedOnly)
+            table->Select(0, 0, 1, 1);
+        const QByteArray before = DVF();
+        table->ApplyStyleConversionToSubDVDatas(1, c.SelectedOnly, c.Type);
+        Format();
+        EXPECT_GT(asked, 0);
+        const int changedCells = c.SelectedOnly ? 4 : table->RowCount() * table->ColCount();
+        int changed = 0;
+        table->Rows().ForEachCell([&](int, int, TDVTableCellData& Cell) {
+            const TCustomDVItemInfo& item = *Cell.GetItem(0);
+            changed += (c.Type == dvscParaStyleConversion ? item.ParaNo : item.StyleNo) == 1 ? 1 : 0;
+        });
+        EXPECT_EQ(changed, changedCells);
+        UndoNow();
+        EXPECT_EQ(DVF().toStdString(), before.toStdString());
+    }
+    Edit->OnStyleConversion = nullptr;
+    Edit->OnParaStyleConversion = nullptr;
 }

@@ -31,7 +31,7 @@ using TRandomEditFragment = std::map<QString, QByteArray>;
 enum TRandomEdit {
     EditLetter, EditSpace, EditEnter, EditLineBreak, EditBackspace, EditDelete, EditDeleteRange, EditPaste,
     EditInsertDVF, EditInsertRTF, EditInsertXML, EditCopy, EditListOn, EditListOff, EditParaStyle, EditTextStyle,
-    EditUndo, EditRedo, EditPicture, EditTable, EditField, EditInCell, EditWidth, RandomEditCount
+    EditUndo, EditRedo, EditPicture, EditTable, EditField, EditInCell, EditListInCell, EditWidth, RandomEditCount
 };
 
 struct TRandomEditKind
@@ -44,7 +44,7 @@ const TRandomEditKind RandomEditKinds[] = {{"a letter", 30}, {"a space", 6}, {"E
     {"Backspace", 10}, {"Delete", 5}, {"a deleted selection", 4}, {"a paste", 3}, {"DVF inserted", 2},
     {"RTF inserted", 2}, {"document XML inserted", 2}, {"a copy", 2}, {"a list style", 4}, {"lists removed", 3},
     {"a paragraph style", 5}, {"a text style", 3}, {"Undo", 12}, {"Redo", 7}, {"a picture", 2}, {"a table", 1},
-    {"a field", 3}, {"editing in a cell", 6}, {"a window width", 3}};
+    {"a field", 3}, {"editing in a cell", 6}, {"a list in a cell taken back", 3}, {"a window width", 3}};
 static_assert(std::size(RandomEditKinds) == RandomEditCount);
 
 class RandomEditingTest : public LongDocumentTest
@@ -95,6 +95,19 @@ protected:
             Doc.AddItem(QString(), RandomTable(Doc, Pick, true));
         else if (Pick(14) == 0)
             AddRandomPicture(Doc, Pick);
+    }
+    // Digits, roman numerals and the marks after them of unequal widths, as in real fonts: a
+    // renumbered marker or field of as many characters ("109." to "110.", "XXIII)" to "XXVII)")
+    // takes another width.
+    void MeasureNumbersUnequally()
+    {
+        auto backend = std::make_shared<TFixedTextBackend>();
+        const std::pair<char, int> widths[] = {{'0', 10}, {'1', 6}, {'2', 9}, {'3', 9}, {'4', 11}, {'5', 9},
+            {'6', 10}, {'7', 8}, {'8', 10}, {'9', 10}, {'I', 4}, {'V', 11}, {'X', 12}, {'L', 8}, {'C', 11},
+            {'D', 12}, {'M', 15}, {')', 5}, {'.', 4}};
+        for (const auto& [c, width] : widths)
+            backend->SetCharWidth(QLatin1Char(c), width);
+        Edit->SetTextBackend(backend);
     }
     static void AddFieldTo(TCustomDVData& Doc)
     {
@@ -174,9 +187,10 @@ protected:
         SelectSomewhere(Data(), Pick, true);
         Edit->Copy();
         TRandomEditFragment fragment;
-        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        for (const QString& format : mime->formats())
-            fragment[format] = mime->data(format);
+        // An empty selection copies nothing: a clipboard not used before has no data then.
+        if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData())
+            for (const QString& format : mime->formats())
+                fragment[format] = mime->data(format);
         Fragments.push_back(fragment);
         QBuffer xml;
         xml.open(QIODevice::WriteOnly);
@@ -240,12 +254,59 @@ protected:
     }
 
     // A key sent to a cell editor.
-    static void CellKey(QWidget* Target, int Code, const QString& Text = QString())
+    static void CellKey(QWidget* Target, int Code, const QString& Text = QString(),
+        Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, Code, Qt::NoModifier, Text);
+        QKeyEvent press(QEvent::KeyPress, Code, Modifiers, Text);
         QApplication::sendEvent(Target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Code, Qt::NoModifier, Text);
+        QKeyEvent release(QEvent::KeyRelease, Code, Modifiers, Text);
         QApplication::sendEvent(Target, &release);
+    }
+
+    // Opens the editor of a cell of a top table and, now and then, of a cell of a table inside the
+    // cell edited, up to three editors deep; the innermost editor, null when none opened.
+    template <typename TPick> TDVTableInplaceEdit* OpenCellEditors(TPick& Pick)
+    {
+        TDVTableInplaceEdit* editor = nullptr;
+        std::vector<TDVTableItemInfo*> candidates = TopTables();
+        for (int depth = 0; depth < 3 && !candidates.empty() && (depth == 0 || Pick(3) != 0); ++depth) {
+            TDVTableItemInfo* table = candidates[size_t(Pick(int(candidates.size())))];
+            int row = 0, col = 0;
+            table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
+            table->EditCell(row, col);
+            Settle();
+            if (!table->InplaceEditor())
+                break;
+            editor = table->InplaceEditor();
+            candidates = TablesIn(*editor->EditDVData());
+        }
+        return editor;
+    }
+    // Ctrl+Z (Redo: Ctrl+Shift+Z) in an open editor of any depth: the cell's history first, else,
+    // once the editor is closed, the history of the editor it lies in; whether an editor is still
+    // open.
+    template <typename TPick> bool UndoKeyInCell(TPick& Pick, bool Redo)
+    {
+        const std::vector<TDVTableInplaceEdit*> open = OpenEditors();
+        CellKey(open[size_t(Pick(int(open.size())))], Qt::Key_Z, QStringLiteral("\x1a"),
+            Redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        Settle();
+        return !OpenEditors().empty();
+    }
+    // A list put on the paragraph of Editor's caret, taken off it, or (half the time, on a
+    // paragraph of a list) the other list put on it: the markers of the lists after it, wherever
+    // they lie, take other numbers, as many as before.
+    template <typename TPick> void ListInCell(TDVTableInplaceEdit& Editor, TPick& Pick)
+    {
+        TDVEditDVData& cell = *Editor.EditDVData();
+        const int start = cell.GetFirstParaItem(std::max(cell.GetCurItemNo(), 0));
+        const auto* marker = start < cell.ItemCount() ? dynamic_cast<const TDVMarkerItemInfo*>(cell.GetItem(start)) : nullptr;
+        if (Pick(3) == 0)
+            Editor.RemoveLists(false);
+        else if (marker && Pick(2) == 0)
+            Editor.ApplyListStyle(marker->ListNo == List ? RomanList : List, 0, 1, false, false);
+        else
+            Editor.ApplyListStyle(Pick(2) ? List : RomanList, 0, 1, false, false);
     }
 
     // Runs one random step of kind Kind.
@@ -341,30 +402,26 @@ protected:
             break;
         }
         case EditInCell: {
-            const std::vector<TDVTableItemInfo*> tables = TopTables();
-            if (tables.empty())
-                break;
-            // A cell of a top table, and from there, now and then, a cell of a table inside the
-            // cell edited, up to three editors deep.
-            TDVTableInplaceEdit* editor = nullptr;
-            std::vector<TDVTableItemInfo*> candidates = tables;
-            for (int depth = 0; depth < 3 && !candidates.empty() && (depth == 0 || Pick(3) != 0); ++depth) {
-                TDVTableItemInfo* table = candidates[size_t(Pick(int(candidates.size())))];
-                int row = 0, col = 0;
-                table->Rows().GetMainCell(Pick(table->RowCount()), Pick(table->ColCount()), row, col);
-                table->EditCell(row, col);
-                Settle();
-                if (!table->InplaceEditor())
-                    break;
-                editor = table->InplaceEditor();
-                candidates = TablesIn(*editor->EditDVData());
-            }
+            TDVTableInplaceEdit* editor = OpenCellEditors(Pick);
             if (!editor)
                 break;
             SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
             static const int keys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete};
+            const auto undoKey = [&] {
+                if (!UndoKeyInCell(Pick, Pick(3) == 0))
+                    return false;
+                editor = OpenEditors().back();
+                return true;
+            };
             for (int n = 1 + Pick(3); n > 0; --n) {
-                switch (Pick(8)) {
+                switch (Pick(11)) {
+                case 2:
+                    if (!undoKey())
+                        return;
+                    break;
+                case 3:
+                    ListInCell(*editor, Pick);
+                    break;
                 case 0: {
                     auto field = std::make_unique<TDVSeqItemInfo>(editor->EditDVData(), QStringLiteral("n"),
                         dvseqDecimal, -1, 1, false);
@@ -383,6 +440,20 @@ protected:
                 }
             }
             Settle();
+            // The editors stay open for the check; the next step closes them.
+            return;
+        }
+        case EditListInCell: {
+            // A list put on, off or changed in a cell of any depth, and taken back (and now and
+            // then brought back) by the keys in an editor of any depth.
+            TDVTableInplaceEdit* editor = OpenCellEditors(Pick);
+            if (!editor)
+                break;
+            SelectSomewhere(*editor->EditDVData(), Pick, Pick(4) == 0);
+            ListInCell(*editor, Pick);
+            Settle();
+            if (UndoKeyInCell(Pick, false) && Pick(3) == 0)
+                UndoKeyInCell(Pick, true);
             // The editors stay open for the check; the next step closes them.
             return;
         }
@@ -409,7 +480,8 @@ protected:
 // justified, centred, right-aligned and right to left, with fields, wide words, pictures and
 // tables (nested ones too): typing, Enter, Backspace and Delete, deleted selections, pastes and
 // insertions of DVF, RTF and document XML, list styles on and off, paragraph and text styles,
-// undo and redo, pictures, tables and fields inserted, editing in cells and new window widths.
+// undo and redo, pictures, tables and fields inserted, editing in cells (keys, fields, fragments,
+// lists on and off, and Ctrl+Z and Ctrl+Shift+Z in an editor of any depth) and new window widths.
 // After every step the lines of the document and of its cells, its size, the numbers and the
 // caret are those a fresh editor of the same size shows after loading the saved document, and the
 // load saves the same document. Seeds 1 to 200 by default; PELMAR_EDITING_SEEDS=first:count runs
@@ -418,6 +490,7 @@ protected:
 // difference) and the run ends with the count of failing seeds by check and by last step.
 TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
 {
+    MeasureNumbersUnequally();
     const bool keepGoing = qEnvironmentVariableIntValue("PELMAR_EDITING_KEEP_GOING") != 0;
     std::map<std::string, int> byCheck, byLastStep;
     int total = 0;
@@ -705,6 +778,40 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
             [&] {
                 Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 18, Data().GetOffsAfterItem(18));
                 Edit->ApplyListStyle(RomanList, 0, 1, false, false);
+            }},
+        {"a roman list put on in a cell, its editor closed and opened again, and Ctrl+Z there, before the twenty-third in the inner table of the cell beside it",
+            [&] {
+                for (int i = 0; i < 22; ++i) {
+                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Data().AddNL(QStringLiteral("roman"), 0, -1);
+                }
+                auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+                item->Cells(0, 0)->Clear();
+                item->Cells(0, 0)->AddNL(QStringLiteral("cell"), 0, 0);
+                TDVTableCellData& beside = *item->Cells(0, 1);
+                beside.Clear();
+                beside.AddNL(QStringLiteral("outer"), 0, 0);
+                beside.AddItem(QString(), table(beside, [&](TCustomDVData& Inner) {
+                    Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+                    Inner.AddNL(QStringLiteral("inner"), 0, -1);
+                }));
+                Data().AddItem(QString(), std::move(item));
+            },
+            [&] {
+                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(Data().ItemCount() - 1));
+                item->EditCell(0, 0);
+                Settle();
+                TDVTableInplaceEdit* editor = item->InplaceEditor();
+                DVPlaceCaretAtItem(*editor->EditDVData(), 0, 1);
+                editor->ApplyListStyle(RomanList, 0, 1, false, false);
+                Settle();
+                item->CloseInplaceEditor(true);
+                Settle();
+                item->EditCell(0, 0);
+                Settle();
+                editor = item->InplaceEditor();
+                CellKey(editor, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+                Settle();
             }},
     };
     for (const TRenumberingCase& c : cases) {
@@ -1153,4 +1260,40 @@ TEST_F(RandomEditingTest, BackspaceInAnEmptyLineAfterATableLetsTheRestStartThePa
     Undo();
     EXPECT_EQ(DVF(), before);
     EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+}
+
+// The last letter of a list paragraph deleted where the current paragraph style is another one (a
+// program's choice): the empty text left after the marker keeps the paragraph's style, as a fresh
+// load shows it; and so with the caret put there by an undo.
+TEST_F(RandomEditingTest, AListParagraphEmptiedByAKeyKeepsItsStyle)
+{
+    int right = 0;
+    while (Sheet.ParaStyles()[right].Alignment != dvaRight)
+        ++right;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"another current style chosen by a program", [&] { Edit->SetCurParaStyleNo(0); }},
+        {"the caret put there by an undo",
+            [&] {
+                Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                PlaceCaret(0, Data().GetOffsBeforeItem(0));
+                Undo();
+            }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        Edit->Clear();
+        Data().AddNL(QStringLiteral("abc"), 0, 0);
+        Data().SetListMarkerInfo(-1, List, 0, 1, right, false);
+        Data().AddNL(QStringLiteral("w"), 0, -1);
+        Data().AddNL(QStringLiteral("after"), 0, 0);
+        Format();
+        Edit->ClearUndo();
+        PlaceCaret(2, Data().GetOffsAfterItem(2));
+        prepare();
+        ASSERT_EQ(Data().GetItemTextW(2), QStringLiteral("w"));
+        Key(Qt::Key_Backspace);
+        EXPECT_EQ(Data().GetItemTextW(2), QString());
+        EXPECT_EQ(Data().GetItem(2)->ParaNo, right) << Dump();
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << Dump();
+    }
 }

@@ -5,6 +5,12 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/tables/paint/table_grid.h"
 
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include <utility>
+
 namespace {
 
 class TableEditorPaintTest : public CellEditorTest
@@ -134,3 +140,42 @@ TEST_F(TableEditorPaintTest, CellsOfACellSelectionCarryTheSelectionAndTheirItems
 }
 
 } // namespace
+
+// Cells of the first line's table selected, then a key that drops the cell selection and deletes a
+// word at the caret: once the events are handled, the window shows what a fresh paint shows.
+TEST_F(TableEditorPaintTest, AKeyThatDropsACellSelectionRepaintsTheCells)
+{
+    const auto onScreen = [&] {
+        const QImage window = Edit->screen()->grabWindow(Edit->window()->winId()).toImage();
+        return window.copy(Edit->rect()).convertToFormat(QImage::Format_RGB32);
+    };
+    for (const auto& [name, key] : {std::pair{"Ctrl+Backspace", Qt::Key_Backspace}, std::pair{"Ctrl+Delete", Qt::Key_Delete}}) {
+        SCOPED_TRACE(name);
+        Edit->resize(600, 300);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        Edit->activateWindow();
+        QApplication::setActiveWindow(Edit.get());
+        Edit->setFocus();
+        QApplication::processEvents();
+        // The caret in "after", then cells selected.
+        const int after = Data().ItemCount() - 1;
+        Data().SetSelectionBounds(after, 3, after, 3);
+        table.Select(0, 0, 1, 3);
+        QApplication::processEvents();
+        ASSERT_TRUE(table.PartiallySelected());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(Edit.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+        QApplication::sendEvent(Edit.get(), &release);
+        QApplication::processEvents();
+        const QImage shown = onScreen(), fresh = Edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect stale;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != fresh.pixel(x, y))
+                    stale |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(stale.isNull()) << "the screen differs from a fresh paint in " << stale.x() << "," << stale.y() << " "
+                                    << stale.width() << "x" << stale.height() << "; partially selected "
+                                    << table.PartiallySelected() << ", items " << Data().ItemCount();
+    }
+}
