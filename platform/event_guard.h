@@ -25,28 +25,17 @@ void ReportCurrentException(const char* where) noexcept;
 QString CurrentExceptionMessage() noexcept;
 
 // Runs action from an event handler, a timer or a queued callback: an exception is reported
-// and goes no further, so Qt never sees one. Answers whether the action ran through.
+// and goes no further, so Qt never sees one. Answers whether the action ran through; when it did
+// not, the exception's message goes into failure as well when one is given.
 template <typename F>
-bool Guarded(const char* where, F&& action) noexcept
+bool Guarded(const char* where, F&& action, QString* failure = nullptr) noexcept
 {
     try {
         std::forward<F>(action)();
         return true;
     } catch (...) {
-        ReportCurrentException(where);
-        return false;
-    }
-}
-
-// The same, and when the action fails its message goes into failure as well.
-template <typename F>
-bool Guarded(const char* where, F&& action, QString& failure) noexcept
-{
-    try {
-        std::forward<F>(action)();
-        return true;
-    } catch (...) {
-        failure = CurrentExceptionMessage();
+        if (failure)
+            *failure = CurrentExceptionMessage();
         ReportCurrentException(where);
         return false;
     }

@@ -87,7 +87,7 @@ TPelmarTest_Form::~TPelmarTest_Form()
 void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
 {
     QString failure;
-    if (!Guarded(where, handler, failure))
+    if (!Guarded(where, handler, &failure))
         FailRun(failure);
 }
 
@@ -255,7 +255,7 @@ void TPelmarTest_Form::SaveToDB()
 void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
 {
     QString failure;
-    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }, failure))
+    if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }, &failure))
         FailRun(failure);
 }
 
