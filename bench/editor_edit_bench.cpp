@@ -579,6 +579,44 @@ std::pair<double, double> TimeUndoSteps(TNumberedDocument& Doc, int Paragraph, i
     return {ours, qt};
 }
 
+// One undo step of a letter typed at the end of the first, the middle and the last paragraph of N
+// numbered paragraphs with fields, and of as many plain ones, for N 1,000, 4,000 and 16,000 (only
+// OnlyCount unless 0): 10 steps a round at each place, the median counts, ours beside Qt's, and how
+// each side's time grows from 1,000 to 16,000 paragraphs.
+void PrintUndoSteps(int OnlyCount)
+{
+    const int steps = 10 * Rounds;
+    std::printf("Undo of a typed letter, to the end of the next paint, median of %d steps at each of the first, "
+                "middle and last paragraph (ms):\n", steps);
+    for (const bool numbered : {true, false}) {
+        std::printf("  %s\n", numbered ? "numbered paragraphs (ours: a list marker and a sequence field in each)"
+                                       : "plain paragraphs (no markers or fields)");
+        double oursAt1000 = 0, qtAt1000 = 0;
+        for (const int count : {1000, 4000, 16000}) {
+            if (OnlyCount > 0 && count != OnlyCount)
+                continue;
+            TNumberedDocument doc(count, TSetApart::None, -1, -1, numbered);
+            std::vector<double> ours, qt;
+            for (const int paragraph : {0, count / 2, count - 1}) {
+                const auto [o, q] = TimeUndoSteps(doc, paragraph, numbered ? 4 : 1, steps);
+                ours.push_back(o);
+                qt.push_back(q);
+            }
+            const double o = Percentile(ours, 0.5), q = Percentile(qt, 0.5);
+            if (count == 1000) {
+                oursAt1000 = o;
+                qtAt1000 = q;
+            }
+            std::printf("    N %5d: ours %.3f (first %.3f, middle %.3f, last %.3f), Qt %.3f (%.3f, %.3f, %.3f), "
+                        "ours / Qt %.2f\n",
+                count, o, ours[0], ours[1], ours[2], q, qt[0], qt[1], qt[2], o / q);
+            if (count == 16000 && oursAt1000 > 0)
+                std::printf("    t(16,000) / t(1,000): ours %.2f, Qt %.2f%s\n", o / oursAt1000, q / qtAt1000,
+                    o / oursAt1000 <= 1.5 ? "" : "  (goal missed)");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -591,40 +629,9 @@ int main(int argc, char** argv)
     const QString onlyPart = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const auto runs = [&](const char* Part) { return QString::fromLatin1(Part).contains(onlyPart); };
 
-    // One undo step of a letter typed at the end of the first, the middle and the last paragraph of N
-    // numbered paragraphs with fields, and of as many plain ones: 10 steps a round at each place, the
-    // median counts. It needs no sample document: named alone, it ends the program.
+    // The undo step needs no sample document: named alone, it ends the program.
     if (runs("undo step")) {
-        const int steps = 10 * Rounds, onlyCount = argc > 4 ? std::atoi(argv[4]) : 0;
-        std::printf("Undo of a typed letter, to the end of the next paint, median of %d steps at each of the first, "
-                    "middle and last paragraph (ms):\n", steps);
-        for (const bool numbered : {true, false}) {
-            std::printf("  %s\n", numbered ? "numbered paragraphs (ours: a list marker and a sequence field in each)"
-                                           : "plain paragraphs (no markers or fields)");
-            double oursAt1000 = 0, qtAt1000 = 0;
-            for (const int count : {1000, 4000, 16000}) {
-                if (onlyCount > 0 && count != onlyCount)
-                    continue;
-                TNumberedDocument doc(count, TSetApart::None, -1, -1, numbered);
-                std::vector<double> ours, qt;
-                for (const int paragraph : {0, count / 2, count - 1}) {
-                    const auto [o, q] = TimeUndoSteps(doc, paragraph, numbered ? 4 : 1, steps);
-                    ours.push_back(o);
-                    qt.push_back(q);
-                }
-                const double o = Percentile(ours, 0.5), q = Percentile(qt, 0.5);
-                if (count == 1000) {
-                    oursAt1000 = o;
-                    qtAt1000 = q;
-                }
-                std::printf("    N %5d: ours %.3f (first %.3f, middle %.3f, last %.3f), Qt %.3f (%.3f, %.3f, %.3f), "
-                            "ours / Qt %.2f\n",
-                    count, o, ours[0], ours[1], ours[2], q, qt[0], qt[1], qt[2], o / q);
-                if (count == 16000 && oursAt1000 > 0)
-                    std::printf("    t(16,000) / t(1,000): ours %.2f, Qt %.2f%s\n", o / oursAt1000, q / qtAt1000,
-                        o / oursAt1000 <= 1.5 ? "" : "  (goal missed)");
-            }
-        }
+        PrintUndoSteps(argc > 4 ? std::atoi(argv[4]) : 0);
         if (onlyPart == QLatin1String("undo step"))
             return 0;
     }

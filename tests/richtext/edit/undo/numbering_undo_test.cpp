@@ -82,3 +82,60 @@ TEST_F(NumberingUndoTest, UndoStepsWalkTheNumberingOnlyFromWhereTheyChangedIt)
     Undo();
     EXPECT_EQ(DVNumberingWork(), start);
 }
+
+// Steps near the start of 120 numbered paragraphs with fields that give every later marker and
+// field another number: from paragraph 100 on the numbers lose or gain a digit, far beyond the
+// paragraphs the step itself touched. After the step, its undo and its redo the numbers and the
+// lines of those far paragraphs are those a fresh load shows.
+TEST_F(NumberingUndoTest, UndoStepsLayOutTheEntriesTheyRenumberFarAfterTheirRange)
+{
+    // Paragraph p holds items 4p (its marker) to 4p + 3 (its field is item 4p + 2).
+    const auto select = [&](int FromItemNo, int FromOffs, int ToItemNo, int ToOffs) {
+        Data().SetSelectionBounds(FromItemNo, FromOffs, ToItemNo, ToOffs);
+    };
+    const TNumberingEdit edits[] = {
+        {"the second paragraph deleted",
+            [&] {
+                select(3, Data().GetOffsAfterItem(3), 7, Data().GetOffsAfterItem(7));
+                Key(Qt::Key_Delete);
+            }},
+        {"the middle of the first paragraph to the middle of the fourth deleted",
+            [&] {
+                select(1, 2, 13, 2);
+                Key(Qt::Key_Delete);
+            }},
+        {"the second paragraph's field deleted",
+            [&] {
+                select(6, Data().GetOffsBeforeItem(6), 6, Data().GetOffsAfterItem(6));
+                Key(Qt::Key_Delete);
+            }},
+        {"Enter at the end of the first paragraph",
+            [&] {
+                PlaceCaret(3, Data().GetOffsAfterItem(3));
+                Key(Qt::Key_Return);
+            }},
+        {"the second paragraph's list taken off",
+            [&] {
+                PlaceCaret(5, 1);
+                Edit->RemoveLists(false);
+            }},
+    };
+    for (const TNumberingEdit& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        BuildLongDocument(NumberedParagraphsWithFields, 120);
+        const std::string numbersBefore = Numbers(Data());
+        ASSERT_NE(numbersBefore.find(" 120. [120]"), std::string::npos) << numbersBefore;
+        const QByteArray before = DVF();
+        edit.Edit();
+        const QByteArray edited = DVF();
+        ASSERT_NE(edited, before);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "edited";
+        Undo();
+        EXPECT_EQ(DVF(), before);
+        EXPECT_EQ(Numbers(Data()), numbersBefore);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "undone";
+        Redo();
+        EXPECT_EQ(DVF(), edited);
+        EXPECT_TRUE(AsAFreshLoadGivesIt()) << "redone";
+    }
+}
