@@ -7,7 +7,8 @@
 // Redo of 10,000 characters typed at one place. Then the deletion of 830 paragraphs (1 MB of text), and
 // the same paragraphs pasted as a fragment, each with its Undo and Redo, both sides in turn five times
 // (the best of each counts), with the heap the paste keeps on each side; and the memory kept per undo
-// group, also with an undo limit of 100 over 10,000 groups.
+// group, also with an undo limit of 100 over 10,000 groups. First of all, one undo step of a typed
+// letter in 1,000, 4,000 and 16,000 numbered paragraphs with fields, and in as many plain ones.
 //
 // The memory kept per group is measured the same way on both sides: bold on three words at 100 places
 // of a freshly built document, whose heap growth includes the undo history, minus the heap growth of
@@ -58,7 +59,8 @@ constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 // 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
 // edits whose names contain it ("-" runs none), a third only the later parts whose names contain it
-// ("deletion", "typing", "numbered", "apart", "cell", "paste", "limit", "memory").
+// ("undo step", "deletion", "typing", "numbered", "apart", "cell", "paste", "limit", "memory"; "undo
+// step" alone ends the program after it), a fourth only that N in the undo step.
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -351,11 +353,13 @@ enum class TSetApart { None, Centred, RightToLeft };
 // A document of Count numbered paragraphs ("Item", a sequence field, "of a long list"), in our editor
 // and, as a numbered QTextList of the same texts (the field's number as text), in a QTextEdit; with
 // Apart, paragraph ApartNo centred or right to left on both sides, and with Wide a word almost as
-// wide as the window ending paragraph WideNo.
+// wide as the window ending paragraph WideNo. Without Numbered the same texts are plain paragraphs
+// (the number as text) on both sides.
 class TNumberedDocument
 {
 public:
-    explicit TNumberedDocument(int Count, TSetApart Apart = TSetApart::None, int ApartNo = -1, int WideNo = -1)
+    explicit TNumberedDocument(
+        int Count, TSetApart Apart = TSetApart::None, int ApartNo = -1, int WideNo = -1, bool Numbered = true)
     {
         SetUpEditor(Edit, Sheet);
         const int apartStyle = Sheet.ParaStyles().Count();
@@ -366,6 +370,10 @@ public:
             apart.BiDiMode = dvbdRightToLeft;
         const QString wide = QStringLiteral(" ") + QString(WideLetters, QLatin1Char('w'));
         for (int i = 0; i < Count; ++i) {
+            if (!Numbered) {
+                Edit.AddNL(QStringLiteral("Item %1 of a long list").arg(i + 1), 0, 0);
+                continue;
+            }
             Edit.SetListMarkerInfo(-1, 0, 0, 1, Apart != TSetApart::None && i == ApartNo ? apartStyle : 0, false);
             Edit.AddNL(QStringLiteral("Item "), 0, -1);
             Edit.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(Edit.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
@@ -382,10 +390,10 @@ public:
         QTextListFormat format;
         format.setStyle(QTextListFormat::ListDecimal);
         for (int i = 0; i < Count; ++i) {
-            if (i == 0)
-                c.createList(format);
-            else
+            if (i > 0)
                 c.insertBlock();
+            else if (Numbered)
+                c.createList(format);
             c.insertText(QStringLiteral("Item %1 of a long list").arg(i + 1) + (i == WideNo ? wide : QString()));
             if (i == ApartNo && Apart != TSetApart::None) {
                 QTextBlockFormat block = c.blockFormat();
@@ -532,6 +540,83 @@ TNumberedTypingTimes TimeCellTyping(int Count, int TableNo, int Keys)
     return times;
 }
 
+// Our undo step to the end of the window's paint, a function of its own so that its instructions are
+// counted alone: valgrind --tool=callgrind --toggle-collect='*OursUndoStep*' bench/bench_editor_edit
+// 1 - "undo step" 1000 (and 16000), the count divided by the 30 steps.
+[[gnu::noinline]] void OursUndoStep(TDocViewEdit& Edit)
+{
+    Edit.Undo();
+    Edit.viewport()->repaint();
+}
+
+// The median undo step of a letter typed at the end of paragraph Paragraph of Doc, whose paragraphs
+// hold ItemsPerParagraph items on our side: Steps times a letter typed (untimed, and painted as the
+// event loop paints it before the next key), then undone to the end of the window's paint. Ours, then
+// Qt's.
+std::pair<double, double> TimeUndoSteps(TNumberedDocument& Doc, int Paragraph, int ItemsPerParagraph, int Steps)
+{
+    TDVEditDVData& data = *Doc.Edit.EditDVData();
+    const int itemNo = ItemsPerParagraph * (Paragraph + 1) - 1;
+    QTextCursor c(Doc.Peer.document()->findBlockByNumber(Paragraph));
+    c.movePosition(QTextCursor::EndOfBlock);
+    const auto side = [&](QWidget& Target, const std::function<void()>& Place, const std::function<void()>& Step) {
+        std::vector<double> times;
+        for (int i = 0; i < Steps; ++i) {
+            Place();
+            QApplication::processEvents();
+            TBench::SendKey(Target, Qt::Key_A, QStringLiteral("a"));
+            QApplication::processEvents();
+            times.push_back(Milliseconds(Step));
+        }
+        return Percentile(times, 0.5);
+    };
+    const double ours = side(
+        Doc.Edit, [&] { DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo)); }, [&] { OursUndoStep(Doc.Edit); });
+    const double qt = side(Doc.Peer, [&] { Doc.Peer.setTextCursor(c); }, [&] {
+        Doc.Peer.document()->undo();
+        Doc.Peer.viewport()->repaint();
+    });
+    return {ours, qt};
+}
+
+// One undo step of a letter typed at the end of the first, the middle and the last paragraph of N
+// numbered paragraphs with fields, and of as many plain ones, for N 1,000, 4,000 and 16,000 (only
+// OnlyCount unless 0): 10 steps a round at each place, the median counts, ours beside Qt's, and how
+// each side's time grows from 1,000 to 16,000 paragraphs.
+void PrintUndoSteps(int OnlyCount)
+{
+    const int steps = 10 * Rounds;
+    std::printf("Undo of a typed letter, to the end of the next paint, median of %d steps at each of the first, "
+                "middle and last paragraph (ms):\n", steps);
+    for (const bool numbered : {true, false}) {
+        std::printf("  %s\n", numbered ? "numbered paragraphs (ours: a list marker and a sequence field in each)"
+                                       : "plain paragraphs (no markers or fields)");
+        double oursAt1000 = 0, qtAt1000 = 0;
+        for (const int count : {1000, 4000, 16000}) {
+            if (OnlyCount > 0 && count != OnlyCount)
+                continue;
+            TNumberedDocument doc(count, TSetApart::None, -1, -1, numbered);
+            std::vector<double> ours, qt;
+            for (const int paragraph : {0, count / 2, count - 1}) {
+                const auto [o, q] = TimeUndoSteps(doc, paragraph, numbered ? 4 : 1, steps);
+                ours.push_back(o);
+                qt.push_back(q);
+            }
+            const double o = Percentile(ours, 0.5), q = Percentile(qt, 0.5);
+            if (count == 1000) {
+                oursAt1000 = o;
+                qtAt1000 = q;
+            }
+            std::printf("    N %5d: ours %.3f (first %.3f, middle %.3f, last %.3f), Qt %.3f (%.3f, %.3f, %.3f), "
+                        "ours / Qt %.2f\n",
+                count, o, ours[0], ours[1], ours[2], q, qt[0], qt[1], qt[2], o / q);
+            if (count == 16000 && oursAt1000 > 0)
+                std::printf("    t(16,000) / t(1,000): ours %.2f, Qt %.2f%s\n", o / oursAt1000, q / qtAt1000,
+                    o / oursAt1000 <= 1.5 ? "" : "  (goal missed)");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -543,6 +628,13 @@ int main(int argc, char** argv)
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString onlyPart = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const auto runs = [&](const char* Part) { return QString::fromLatin1(Part).contains(onlyPart); };
+
+    // The undo step needs no sample document: named alone, it ends the program.
+    if (runs("undo step")) {
+        PrintUndoSteps(argc > 4 ? std::atoi(argv[4]) : 0);
+        if (onlyPart == QLatin1String("undo step"))
+            return 0;
+    }
     auto benchOwner = std::make_unique<TBench>();
     TBench& bench = *benchOwner;
     std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",

@@ -261,10 +261,12 @@ bool LayOutRenumberedIn(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
     bool outside = false;
     // Items holding entries are looked for from the edited range on.
     TEntryHolders holders(Data, Update.RangeStart >= 0 ? std::min(Update.RangeStart, After + 1) : After + 1);
-    if (TDVMarkerList* markers = Data.GetMarkers(false))
+    TDVMarkerList* markers = Update.ListNos.Count() > 0 ? Data.GetMarkers(false) : nullptr;
+    if (markers)
         CollectPlacesAfter(Data, *markers, Update.LastMarkerIndex, After, holders, itemNos, outside,
             [&](const TDVMarkerItemInfo& Marker) { return Update.ListNos.IndexOf(Marker.ListNo) >= 0; });
-    if (TDVSeqList* seqs = Data.GetSeqList(false))
+    TDVSeqList* seqs = Update.SeqNames.isEmpty() ? nullptr : Data.GetSeqList(false);
+    if (seqs)
         CollectPlacesAfter(Data, *seqs, Update.LastSeqIndex, After, holders, itemNos, outside,
             [&](const TDVSeqItemInfo& Field) { return Update.SeqNames.contains(Field.SeqName, Qt::CaseInsensitive); });
     std::sort(itemNos.begin(), itemNos.end());
@@ -320,38 +322,22 @@ void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate
     root->Invalidate();
 }
 
-std::vector<TDVNumberingEntry> DVNumbering(TDVEditDVData& Data)
+void DVLayOutRenumberedFrom(TDVEditDVData& Data, int FirstMarker, int FirstSeq, int After)
 {
-    std::vector<TDVNumberingEntry> numbering;
-    const TDVMarkerList* markers = Data.GetMarkers(false);
-    const TDVSeqList* seqs = Data.GetSeqList(false);
-    numbering.reserve(size_t((markers ? markers->Count() : 0) + (seqs ? seqs->Count() : 0)));
-    for (int i = 0; markers && i < markers->Count(); ++i) {
-        const TDVMarkerItemInfo& marker = *markers->Items(i);
-        numbering.push_back({marker.ListNo, marker.Level, QString(), marker.Reset, marker.Reset ? marker.StartFrom : 0});
-    }
-    for (int i = 0; seqs && i < seqs->Count(); ++i) {
-        const TDVSeqItemInfo& field = *seqs->Items(i);
-        numbering.push_back({-1, 0, field.SeqName.toLower(), field.Reset, field.Reset ? field.StartFrom : 0});
-    }
-    return numbering;
-}
-
-void DVLayOutAllRenumbered(TDVEditDVData& Data, int After)
-{
+    // Entries before the first position changed count as they did: only the lists and sequences
+    // of those from there on may have other numbers.
     TDVEditDVData::TMarkersUpdate update;
-    if (TDVMarkerList* markers = Data.GetMarkers(false))
-        for (int i = 0; i < markers->Count(); ++i)
+    if (TDVMarkerList* markers = Data.GetMarkers(false); markers && FirstMarker >= 0)
+        for (int i = FirstMarker; i < markers->Count(); ++i)
             if (HasVariableWidth(Data.GetDVStyle(), markers->Items(i)->ListNo))
                 update.ListNos.AddUnique(markers->Items(i)->ListNo);
-    if (TDVSeqList* seqs = Data.GetSeqList(false))
-        for (int i = 0; i < seqs->Count(); ++i)
+    if (TDVSeqList* seqs = Data.GetSeqList(false); seqs && FirstSeq >= 0)
+        for (int i = FirstSeq; i < seqs->Count(); ++i)
             if (const QString name = seqs->Items(i)->SeqName.toLower(); !update.SeqNames.contains(name))
                 update.SeqNames.append(name);
     if (update.Empty() || Data.ItemCount() == 0)
         return;
-    const int first = std::clamp(After + 1, 0, Data.ItemCount() - 1);
-    update.LastMarkerIndex = Data.MarkerListPlace(first) - 1;
-    update.LastSeqIndex = Data.SeqListPlace(first) - 1;
+    update.LastMarkerIndex = FirstMarker - 1;
+    update.LastSeqIndex = FirstSeq - 1;
     DVLayOutRenumbered(Data, update, After);
 }

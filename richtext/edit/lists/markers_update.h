@@ -6,8 +6,6 @@
 
 #include <QStringList>
 
-#include <vector>
-
 // Collected over an item range before the edit, used after it.
 struct TDVEditDVData::TMarkersUpdate
 {
@@ -35,19 +33,8 @@ struct TDVEditDVData::TMarkersUpdate
 // them stay as they are.
 void DVLayOutRenumbered(TDVEditDVData& Data, const TDVEditDVData::TMarkersUpdate& Update, int After);
 
-// One list marker or sequence field as its number depends on it.
-struct TDVNumberingEntry
-{
-    int ListNo = -1; // -1: a sequence field
-    int Level = 0;
-    QString SeqName; // lower-cased
-    bool Reset = false;
-    int StartFrom = 0; // 0 unless Reset
-    bool operator==(const TDVNumberingEntry&) const = default;
-};
-// The document's markers and fields in their order: equal before and after an edit that gave no
-// entry another number (a marker that came where a field went changes it, though the count stays).
-std::vector<TDVNumberingEntry> DVNumbering(TDVEditDVData& Data);
 // Lays out again the paragraphs after item After that hold markers of variable-width list styles
-// or sequence fields: after a change whose renumbering nothing recorded.
-void DVLayOutAllRenumbered(TDVEditDVData& Data, int After);
+// from marker-list position FirstMarker on, or sequence fields from sequence-list position FirstSeq
+// on (-1: none of that list): after a change whose renumbering nothing recorded, which changed the
+// lists from those positions on.
+void DVLayOutRenumberedFrom(TDVEditDVData& Data, int FirstMarker, int FirstSeq, int After);

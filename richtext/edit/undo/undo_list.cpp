@@ -8,6 +8,7 @@
 #include "richtext/edit/undo/undo_width_rule.h"
 #include "richtext/model/support/doc_view_error.h"
 #include "richtext/model/drawing/draw_lines.h"
+#include "richtext/model/numbering/numbering_watch.h"
 #include "richtext/view/control/custom_doc_view.h"
 
 #include <algorithm>
@@ -448,7 +449,14 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     // Only a layout made here asks the width rule.
     const bool widthRule = Reformat && range.Format;
     const bool wasFormatted = D.DrawItems().Count() > 0;
-    const std::vector<TDVNumberingEntry> numberingBefore = DVNumbering(D);
+    // Markers or fields the records bring or take away (at any depth of cells), or give other lists,
+    // are told by the lists themselves: the numbering is compared only from the first place a record
+    // changed on, and not at all when none did (a typed letter).
+    std::optional<TDVNumberingWatch> numbering;
+    const TDVMarkerList* markersBefore = D.GetMarkers(false);
+    const TDVSeqList* seqsBefore = D.GetSeqList(false);
+    if (widthRule)
+        numbering.emplace();
     // The records' own width rules see only the items they touch, while joining or splitting
     // items (a marker and its first item, a word cut by a deleted item) changes the minimum width
     // of the whole paragraph section around them: the reformatted paragraphs are measured before
@@ -535,8 +543,12 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
             Items(i)->LayOutApart(D);
         // Markers or fields came, went or changed lists without a recorded renumbering: those
         // after the range may have other numbers, of other widths.
-        if (DVNumbering(D) != numberingBefore)
-            DVLayOutAllRenumbered(D, full ? -1 : firstItemNo - 1);
+        if (numbering) {
+            const int firstMarker = numbering->FirstChange(markersBefore, D.GetMarkers(false));
+            const int firstSeq = numbering->FirstChange(seqsBefore, D.GetSeqList(false));
+            if (firstMarker >= 0 || firstSeq >= 0)
+                DVLayOutRenumberedFrom(D, firstMarker, firstSeq, full ? -1 : firstItemNo - 1);
+        }
     }
     // Under a reformat lock the draw items are stale: the caller places the caret after its reformat.
     if (Reformat && !D.DocView()->InplaceEditor() && CaretItemNo >= 0 && CaretItemNo < D.ItemCount())

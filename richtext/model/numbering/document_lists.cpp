@@ -2,6 +2,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 
 #include "richtext/model/numbering/marker_list.h"
+#include "richtext/model/numbering/numbering_watch.h"
 #include "richtext/model/numbering/seq_item.h"
 
 namespace {
@@ -274,16 +275,17 @@ int TCustomDVData::SetListMarkerInfo(
         return -1;
     if (auto* marker = dynamic_cast<TDVMarkerItemInfo*>(firstItem)) {
         const int oldListNo = marker->ListNo;
+        TDVMarkerList* list = GetMarkers(false);
+        const int index = list ? marker->GetIndexInList(list) : -1;
+        if (index >= 0)
+            TDVNumberingWatch::Changing(*list, index);
         marker->ListNo = AListNo;
         marker->Level = AListLevel;
         marker->StartFrom = AStartFrom;
         marker->Reset = AUseStartFrom;
-        if (TDVMarkerList* list = GetMarkers(false)) {
-            const int index = marker->GetIndexInList(list);
-            if (index >= 0)
-                RecountFrom(*list, index, GetDVStyle(), oldListNo,
-                    [&](const TDVMarkerItemInfo& m) { return m.ListNo == oldListNo; });
-        }
+        if (index >= 0)
+            RecountFrom(*list, index, GetDVStyle(), oldListNo,
+                [&](const TDVMarkerItemInfo& m) { return m.ListNo == oldListNo; });
         return first;
     }
     auto marker = std::make_unique<TDVMarkerItemInfo>(this, AListNo, AListLevel, AStartFrom, AUseStartFrom);

@@ -2,6 +2,7 @@
 
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/counter_text.h"
+#include "richtext/model/numbering/numbering_watch.h"
 #include "richtext/model/styles/list_info.h"
 #include "richtext/model/support/doc_view_error.h"
 
@@ -48,11 +49,17 @@ TDVMarkerList::TDVMarkerList() = default;
 
 TDVMarkerList::~TDVMarkerList()
 {
+    TDVNumberingWatch::Going(this, Count() > 0);
     if (FPendingFrom >= 0)
         TDVNumberingBatch::Withdraw(*this);
     SetPrevMarkerList(nullptr);
     for (TDVMarkerList* next : FContinuedBy)
         next->FPrevMarkerList = nullptr;
+}
+
+void TDVMarkerList::Changing(int Index)
+{
+    TDVNumberingWatch::Changing(*this, Index);
 }
 
 void TDVMarkerList::SetPrevMarkerList(TDVMarkerList* List)

@@ -63,6 +63,9 @@ public:
     static constexpr int StoredMarkerSize = 17;
     static constexpr int StoredHeaderSize = 8;
 
+protected:
+    void Changing(int Index) override;
+
 private:
     // Counts again the lists that continue this one, each whole, or notes them for the batch's end.
     void CountContinuing(const TDVStyle* DVStyle);

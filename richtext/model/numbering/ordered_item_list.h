@@ -69,14 +69,17 @@ public:
     {
         if (Index < 0 || Index > Count())
             throw EListError(Index);
+        Changing(Index);
         FItems.insert(FItems.begin() + Index, Item);
         FMembers.insert(Item);
         Item->FCachedIndexInList = Index;
     }
     void Delete(int Index)
     {
-        Items(Index)->FCachedIndexInList = -1;
-        FMembers.erase(FItems[size_t(Index)]);
+        T* item = Items(Index);
+        Changing(Index);
+        item->FCachedIndexInList = -1;
+        FMembers.erase(item);
         FItems.erase(FItems.begin() + Index);
     }
     // Takes the item out; its former position, or -1 when the list did not hold it.
@@ -89,6 +92,8 @@ public:
     }
     void Clear()
     {
+        if (Count() > 0)
+            Changing(0);
         for (T* item : FItems)
             item->FCachedIndexInList = -1;
         FItems.clear();
@@ -96,6 +101,9 @@ public:
     }
 
 protected:
+    // Before the entry at Index goes or one comes there, or all go from Index on.
+    virtual void Changing(int Index) = 0;
+
     std::vector<T*> FItems;
     // The entries as a set: an item the list does not hold is told at once.
     std::unordered_set<const T*> FMembers;

@@ -3,6 +3,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/numbering/counter_text.h"
+#include "richtext/model/numbering/numbering_watch.h"
 #include "richtext/model/export/rtf_text.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/format_string.h"
@@ -147,8 +148,14 @@ void TDVSeqList::RecalcCounters(int StartFrom, const TDVStyle*)
 
 TDVSeqList::~TDVSeqList()
 {
+    TDVNumberingWatch::Going(this, Count() > 0);
     if (FPendingFrom >= 0)
         TDVNumberingBatch::Withdraw(*this);
+}
+
+void TDVSeqList::Changing(int Index)
+{
+    TDVNumberingWatch::Changing(*this, Index);
 }
 
 void TDVSeqList::RecalcCountersOf(int StartFrom, const QSet<QString>& Names)

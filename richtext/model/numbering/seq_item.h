@@ -80,6 +80,9 @@ public:
     void PutOffCounting(int StartFrom, const QString& Name);
     void CountPending() override;
 
+protected:
+    void Changing(int Index) override;
+
 private:
     // Counting put off by a batch: from where, which sequences.
     int FPendingFrom = -1;

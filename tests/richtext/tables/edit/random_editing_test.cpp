@@ -605,6 +605,57 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
         Settle();
         item->CloseInplaceEditor(true);
     };
+    // N roman list paragraphs "roman".
+    const auto romanParagraphs = [&](int N) {
+        for (int i = 0; i < N; ++i) {
+            Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Data().AddNL(QStringLiteral("roman"), 0, -1);
+        }
+    };
+    // A table of two cells: the first holds "cell" (a roman list paragraph when Fielded), the second
+    // "outer" and a table whose cell holds a roman list paragraph "inner" (with a field when Fielded).
+    const auto cellBesideInnerList = [&](bool Fielded) {
+        auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+        TDVTableCellData& first = *item->Cells(0, 0);
+        first.Clear();
+        if (Fielded)
+            first.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+        first.AddNL(QStringLiteral("cell"), 0, Fielded ? -1 : 0);
+        TDVTableCellData& beside = *item->Cells(0, 1);
+        beside.Clear();
+        beside.AddNL(QStringLiteral("outer"), 0, 0);
+        beside.AddItem(QString(), table(beside, [&](TCustomDVData& Inner) {
+            Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
+            Inner.AddNL(QStringLiteral("inner"), 0, -1);
+            if (Fielded)
+                AddFieldTo(Inner);
+        }));
+        Data().AddItem(QString(), std::move(item));
+    };
+    // EditInCell in the editor of the first cell of the last item (a table), the editor closed and
+    // opened again, and Ctrl+Z there.
+    const auto undoKeyInReopenedCell = [&](const std::function<void(TDVTableInplaceEdit&)>& EditInCell) {
+        auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(Data().ItemCount() - 1));
+        item->EditCell(0, 0);
+        Settle();
+        EditInCell(*item->InplaceEditor());
+        Settle();
+        item->CloseInplaceEditor(true);
+        Settle();
+        item->EditCell(0, 0);
+        Settle();
+        CellKey(item->InplaceEditor(), Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+        Settle();
+    };
+    // In one undo step, the list taken off the paragraph of Editor's caret and a field added at the
+    // caret: undone, the marker comes back where the field goes, as many markers and fields as before.
+    const auto fieldForMarker = [&](TCustomDocViewEdit& Editor) {
+        Editor.BeginUndoCustomGroup(QStringLiteral("field"));
+        Editor.SetUndoGroupMode(true);
+        Editor.RemoveLists(false);
+        Editor.InsertItem(QString(), std::make_unique<TDVSeqItemInfo>(Editor.EditDVData(), QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+        Editor.SetUndoGroupMode(false);
+    };
     const TRenumberingCase cases[] = {
         {"a field inserted before a table whose cell holds the ninth",
             [&] {
@@ -779,39 +830,38 @@ TEST_F(RandomEditingTest, RenumberedFieldsAndMarkersAreLaidOutAgainWhereverTheyL
                 Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 18, Data().GetOffsAfterItem(18));
                 Edit->ApplyListStyle(RomanList, 0, 1, false, false);
             }},
-        {"a roman list put on in a cell, its editor closed and opened again, and Ctrl+Z there, before the twenty-third in the inner table of the cell beside it",
+        {"a roman list taken off the first of eighteen paragraphs and a field added there in one step, before nine fields",
             [&] {
-                for (int i = 0; i < 22; ++i) {
-                    Data().SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
-                    Data().AddNL(QStringLiteral("roman"), 0, -1);
-                }
-                auto item = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
-                item->Cells(0, 0)->Clear();
-                item->Cells(0, 0)->AddNL(QStringLiteral("cell"), 0, 0);
-                TDVTableCellData& beside = *item->Cells(0, 1);
-                beside.Clear();
-                beside.AddNL(QStringLiteral("outer"), 0, 0);
-                beside.AddItem(QString(), table(beside, [&](TCustomDVData& Inner) {
-                    Inner.SetListMarkerInfo(-1, RomanList, 0, 1, 0, false);
-                    Inner.AddNL(QStringLiteral("inner"), 0, -1);
-                }));
-                Data().AddItem(QString(), std::move(item));
+                romanParagraphs(18);
+                fields(Data(), 9);
             },
             [&] {
-                auto* item = static_cast<TDVTableItemInfo*>(Data().GetItem(Data().ItemCount() - 1));
-                item->EditCell(0, 0);
-                Settle();
-                TDVTableInplaceEdit* editor = item->InplaceEditor();
-                DVPlaceCaretAtItem(*editor->EditDVData(), 0, 1);
-                editor->ApplyListStyle(RomanList, 0, 1, false, false);
-                Settle();
-                item->CloseInplaceEditor(true);
-                Settle();
-                item->EditCell(0, 0);
-                Settle();
-                editor = item->InplaceEditor();
-                CellKey(editor, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
-                Settle();
+                PlaceCaret(1, Data().GetOffsAfterItem(1));
+                fieldForMarker(*Edit);
+            }},
+        {"a roman list taken off a cell's paragraph and a field added there in one step, its editor closed and opened again, and Ctrl+Z there, before the nineteenth marker and the ninth field in the inner table of the cell beside it",
+            [&] {
+                romanParagraphs(17);
+                fields(Data(), 8);
+                cellBesideInnerList(true);
+            },
+            [&] {
+                undoKeyInReopenedCell([&](TDVTableInplaceEdit& Editor) {
+                    TDVEditDVData& cell = *Editor.EditDVData();
+                    DVPlaceCaretAtItem(cell, 1, cell.GetOffsAfterItem(1));
+                    fieldForMarker(Editor);
+                });
+            }},
+        {"a roman list put on in a cell, its editor closed and opened again, and Ctrl+Z there, before the twenty-third in the inner table of the cell beside it",
+            [&] {
+                romanParagraphs(22);
+                cellBesideInnerList(false);
+            },
+            [&] {
+                undoKeyInReopenedCell([&](TDVTableInplaceEdit& Editor) {
+                    DVPlaceCaretAtItem(*Editor.EditDVData(), 0, 1);
+                    Editor.ApplyListStyle(RomanList, 0, 1, false, false);
+                });
             }},
     };
     for (const TRenumberingCase& c : cases) {
