@@ -259,7 +259,7 @@ TEST_F(DocXmlStyles, ASheetWrittenAndReadBackIsTheSame)
         TDVStyle back;
         TDVXMLStyleMaps maps;
         TDVXMLInvalidPictures pictures(&back);
-    XMLReadStyles(style, back, slmReplace, maps, pictures);
+        XMLReadStyles(style, back, slmReplace, maps, pictures);
         ASSERT_EQ(back.TextStyles().Count(), Sheet.TextStyles().Count());
         ASSERT_EQ(back.ParaStyles().Count(), Sheet.ParaStyles().Count());
         ASSERT_EQ(back.ListStyles().Count(), Sheet.ListStyles().Count());
