@@ -4,7 +4,7 @@
 
 #include <QBuffer>
 
-void LoadConclusion(TCustomDocView& Viewer, const QString& Conclusion)
+QStringList LoadConclusion(TCustomDocView& Viewer, const QString& Conclusion)
 {
     TDocViewXML xml;
     xml.Encoding = QStringLiteral("UTF-8");
@@ -19,4 +19,5 @@ void LoadConclusion(TCustomDocView& Viewer, const QString& Conclusion)
     buffer.setData(Conclusion.toUtf8());
     buffer.open(QIODevice::ReadOnly);
     xml.LoadFromStream(buffer);
+    return xml.Messages;
 }

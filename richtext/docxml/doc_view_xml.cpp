@@ -247,6 +247,7 @@ void TDocViewXML::SaveSelectionToXML(TXMLTag& Node)
 
 void TDocViewXML::ReadStream(QIODevice& Stream, TReadKind Kind)
 {
+    Messages.clear();
     TXMLTree tree(Encoding);
     tree.BaseFilePath = BaseFilePath;
     tree.LoadFromStream(Stream);
@@ -282,7 +283,9 @@ std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(const TXMLTag& Root, TCustom
         };
     auto layout = std::make_shared<TDVXMLLayout>(TDVXMLLayout::From(LayoutControl));
     if (insert ? InsLoadBackground : LoadBackground) {
-        params.ReadLayout = [layout](const TXMLTag& Document) { XMLReadLayout(Document, *layout); };
+        params.ReadLayout = [layout](const TXMLTag& Document, TDVXMLInvalidPictures& Pictures) {
+            XMLReadLayout(Document, *layout, Pictures);
+        };
         ApplyLayout = [layout, &LayoutControl] { layout->ApplyTo(LayoutControl); };
     }
     return XMLReadDocument(Root, SheetOf(Control), Control.Options.Contains(dvoTagsArePChars),
@@ -291,6 +294,7 @@ std::unique_ptr<TDVXMLReadResult> TDocViewXML::Read(const TXMLTag& Root, TCustom
 
 void TDocViewXML::ReadXML(const TXMLTag& Root, TReadKind Kind)
 {
+    Messages.clear();
     TCustomDocView* control = DocView();
     if (!control)
         return;
@@ -307,6 +311,7 @@ void TDocViewXML::ReadXML(const TXMLTag& Root, TReadKind Kind)
     std::function<void()> applyLayout;
     const std::unique_ptr<TDVXMLReadResult> result = Read(Root, *target, *control, Kind, applyLayout);
     // Everything was read: from here on the control changes.
+    Messages = result->Messages;
     TakeMeta(Root);
     if (result->Print && DVPrint)
         result->Print->ApplyTo(*DVPrint);

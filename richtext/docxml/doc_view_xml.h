@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -70,6 +71,11 @@ public:
 
     // The "meta" element of the last document read (an empty one when it had none).
     const TXMLTag& Meta() const { return *FMeta; }
+    // What the last load, append or insert read but did not take as it stands, a message each: a
+    // picture that cannot be decoded (damaged, of no known kind or beyond the size limits) shows
+    // as the invalid picture, and its message names the element with its line and column, and why.
+    // Empty after a read that failed.
+    QStringList Messages;
 
     std::function<void(TDocViewXML* Sender, const QString& ClassName, const QString& ObjectData,
         std::unique_ptr<QWidget>& Control)>

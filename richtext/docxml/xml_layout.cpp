@@ -102,15 +102,17 @@ void TDVXMLLayout::ApplyTo(TCustomDocView& Control) const
     Control.SetBackgroundStyle(BackgroundStyle);
 }
 
-void XMLReadLayout(const TXMLTag& Document, TDVXMLLayout& Layout)
+void XMLReadLayout(const TXMLTag& Document, TDVXMLLayout& Layout, TDVXMLInvalidPictures& Pictures)
 {
     XMLReadEnum(Document, "backstyle", BackStyleWords, false, Layout.BackgroundStyle);
     XMLReadColor(Document, "backcolor", Layout.Color);
     QString value;
     if (XMLReadString(Document, "backimg", value))
-        Layout.BackgroundBitmap = std::make_unique<TDVBitmapGraphic>(XMLLoadBitmapHex(value.toLatin1()));
+        Layout.BackgroundBitmap = Pictures.Graphic(
+            Document, "backimg", [&] { return std::make_unique<TDVBitmapGraphic>(XMLLoadBitmapHex(value.toLatin1())); });
     else if (XMLReadString(Document, "backimgsource", value))
-        Layout.BackgroundBitmap = XMLLoadPictureFile(XMLFilePath(Document, value));
+        Layout.BackgroundBitmap
+            = Pictures.Graphic(Document, "backimgsource", [&] { return XMLLoadPictureFile(XMLFilePath(Document, value)); });
     XMLReadBool(Document, "hscrollbarvisible", Layout.HScrollVisible);
     XMLReadBool(Document, "vscrollbarvisible", Layout.VScrollVisible);
     for (const auto& attr : IntAttrs)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class TCustomDocView;
+class TDVXMLInvalidPictures;
 class TXMLTag;
 
 // The control's settings that the attributes stand for, taken from it, changed by reading and
@@ -50,9 +51,10 @@ public:
     TDVEditorOptions EditorOptions;
 };
 
-// Every attribute present changes its value in Layout; a bad colour raises EConvertError, a bad
-// picture EInvalidGraphic or EStreamError.
-void XMLReadLayout(const TXMLTag& Document, TDVXMLLayout& Layout);
+// Every attribute present changes its value in Layout; a bad colour raises EConvertError, a picture
+// file that cannot be opened EStreamError; a picture that cannot be decoded is the invalid picture
+// of Pictures.
+void XMLReadLayout(const TXMLTag& Document, TDVXMLLayout& Layout, TDVXMLInvalidPictures& Pictures);
 // All the attributes of the control; the background picture as hexadecimal data, or with
 // SaveImgToFiles in the file "backimg.bmp" beside the document.
 void XMLWriteLayout(TXMLTag& Document, const TCustomDocView& Control, bool SaveImgToFiles);

@@ -240,9 +240,15 @@ void TResult_Form::ShowTestResult(int Kind)
         const QString conclusion = BuildConclusion(Kind);
         if (conclusion.isEmpty())
             return;
-        LoadConclusion(*Concl_DocView, conclusion);
+        const QStringList pictures = LoadConclusion(*Concl_DocView, conclusion);
         Print_But->setEnabled(true);
         SaveAs_But->setEnabled(true);
+        // The conclusion is shown, pictures that cannot be read as the invalid picture: the
+        // psychologist learns which.
+        if (!pictures.isEmpty())
+            ShowMessageBox(QStringLiteral("Заключение"),
+                QStringLiteral("Не все рисунки заключения удалось прочитать:\n") + pictures.join(u'\n'), TMsgButtons::Ok,
+                TMsgIcon::Warning);
     } catch (const std::exception& e) {
         ClearView();
         ShowMessageBox(QStringLiteral("Ошибка"), QString::fromStdString(e.what()), TMsgButtons::Ok, TMsgIcon::Error);

@@ -17,14 +17,17 @@ TImageList* TImgListList::Items(int Index) const
     return FLists[size_t(Index)];
 }
 
-void TImgListList::LoadFromXML(const TXMLTag& Element)
+void TImgListList::LoadFromXML(const TXMLTag& Element, TDVXMLInvalidPictures& Pictures)
 {
     for (int i = 0; i < Element.Items.Count(); ++i) {
         const TXMLTag& child = *Element.Items[i];
         if (XMLSameText(child.Name, "img"))
-            FLists.push_back(XMLSharedImageList({XMLLoadBitmapHex(child.GetANSIValueString())}, true));
+            FLists.push_back(XMLSharedImageList(
+                {Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapHex(child.GetANSIValueString()); })}, true));
         else if (XMLSameText(child.Name, "imgsource"))
-            FLists.push_back(XMLSharedImageList({XMLLoadBitmapFile(XMLFilePath(child, XMLElementText(child)))}, true));
+            FLists.push_back(XMLSharedImageList(
+                {Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapFile(XMLFilePath(child, XMLElementText(child))); })},
+                true));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TCustomDVData;
+class TDVXMLInvalidPictures;
 class TImageList;
 class TXMLTag;
 
@@ -16,8 +17,9 @@ public:
     // Raises EListError for an index outside the list.
     TImageList* Items(int Index) const;
     // Each "img" child (a bitmap in hexadecimal) and each "imgsource" child (a bitmap file named by
-    // its text) becomes a list holding that bitmap; other children are ignored.
-    void LoadFromXML(const TXMLTag& Element);
+    // its text) becomes a list holding that bitmap (one that cannot be decoded: the invalid
+    // picture of Pictures); other children are ignored.
+    void LoadFromXML(const TXMLTag& Element, TDVXMLInvalidPictures& Pictures);
 
 private:
     std::vector<TImageList*> FLists;

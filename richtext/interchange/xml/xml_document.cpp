@@ -3,6 +3,7 @@
 #include "richtext/model/document/dv_print_margins.h"
 #include "richtext/interchange/xml/xml_bullets.h"
 #include "richtext/interchange/xml/xml_item_reader.h"
+#include "richtext/interchange/xml/xml_pictures.h"
 #include "richtext/interchange/xml/xml_styles.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
@@ -61,14 +62,16 @@ std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDV
     result->Document->Options.Set(dvoTagsArePChars, TagsArePChars);
     result->StyleLoadingMode = Params.StyleLoadingMode;
 
+    // Pictures that cannot be decoded show the invalid picture of the sheet the document is for.
+    TDVXMLInvalidPictures pictures(&Sheet);
     TDVXMLStyleMaps maps;
     const TXMLTag* style = Root.Items.FindTagOfName("style");
-    XMLReadStyles(style, *result->Sheet, Params.StyleLoadingMode, maps);
+    XMLReadStyles(style, *result->Sheet, Params.StyleLoadingMode, maps, pictures);
     result->StylesRead = style && Params.StyleLoadingMode != slmIgnore;
 
     TImgListList imageLists;
     if (const TXMLTag* bullets = Root.Items.FindTagOfName("bullets"))
-        imageLists.LoadFromXML(*bullets);
+        imageLists.LoadFromXML(*bullets, pictures);
 
     if (Params.LoadPrint && Params.Print)
         if (const TXMLTag* print = Root.Items.FindTagOfName("print")) {
@@ -78,8 +81,10 @@ std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDV
         }
 
     const TXMLTag* document = Root.Items.FindTagOfName("document");
-    if (!document)
+    if (!document) {
+        result->Messages = pictures.Messages();
         return result;
+    }
     result->HasDocument = true;
     if (Params.LoadTagMode) {
         bool strings = TagsArePChars;
@@ -89,13 +94,14 @@ std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDV
         }
     }
     if (Params.ReadLayout)
-        Params.ReadLayout(*document);
+        Params.ReadLayout(*document, pictures);
 
     TDVXMLReadContext ctx;
     ctx.Data = result->Document.get();
     ctx.Sheet = result->Sheet.get();
     ctx.Maps = &maps;
     ctx.ImageLists = &imageLists;
+    ctx.Pictures = &pictures;
     ctx.TagsArePChars = result->Document->TagsArePChars();
     ctx.OnLoadControl = Params.OnLoadControl;
     ctx.OnUnknownTag = Params.OnUnknownTag;
@@ -103,6 +109,7 @@ std::unique_ptr<TDVXMLReadResult> XMLReadDocument(const TXMLTag& Root, const TDV
     const TDVReadingCellCount cells(Params.Into);
     XMLReadItems(*document, ctx, true);
     result->FirstContinuesParagraph = ctx.FirstContinuesParagraph;
+    result->Messages = pictures.Messages();
     return result;
 }
 
@@ -140,7 +147,7 @@ void XMLTakeItems(TDVXMLReadResult& Result, TCustomDVData& Target)
     Target.DrainFrom(&read);
 }
 
-void XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, const TDVXMLReadParams& Params,
+QStringList XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, const TDVXMLReadParams& Params,
     IDVPrintMargins* Print)
 {
     TDVXMLReadParams params = Params;
@@ -157,6 +164,7 @@ void XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, con
     XMLTakeItems(*result, Data);
     if (result->Print && Print)
         result->Print->ApplyTo(*Print);
+    return result->Messages;
 }
 
 void DocViewToXML(TCustomDVData& Data, const TDVStyle& Sheet, TXMLTag& Root, const TDVXMLWriteParams& Params,

@@ -5,6 +5,8 @@
 #include "richtext/interchange/xml/xml_item_writer.h"
 #include "richtext/interchange/xml/xml_print.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@ class QWidget;
 class TCustomDVData;
 class TDVRootData;
 class TDVStyle;
+class TDVXMLInvalidPictures;
 class TXMLTag;
 
 struct TDVXMLReadParams
@@ -26,8 +29,9 @@ struct TDVXMLReadParams
     const IDVPrintMargins* Print = nullptr;
     TDVXMLLoadControlEvent OnLoadControl;
     TDVXMLUnknownTagEvent OnUnknownTag;
-    // Reads the attributes of the "document" element that belong to the control (its layout).
-    std::function<void(const TXMLTag& Document)> ReadLayout;
+    // Reads the attributes of the "document" element that belong to the control (its layout); a
+    // background picture that cannot be decoded goes to Pictures.
+    std::function<void(const TXMLTag& Document, TDVXMLInvalidPictures& Pictures)> ReadLayout;
     // The document the items read are to join, whose tables count with those read against the cell
     // limit; none when they replace what a document holds.
     TCustomDVData* Into = nullptr;
@@ -53,6 +57,9 @@ public:
     // The first item asked to continue the paragraph before it ("br"="0").
     bool FirstContinuesParagraph = false;
     std::optional<TDVXMLPrintMargins> Print;
+    // What was not taken as it stands, a message each: pictures that cannot be decoded, read as
+    // the invalid picture of the given sheet, each with its element's line and column.
+    QStringList Messages;
 };
 
 // Reads the sections of Root into a new document and a copy of Sheet; nothing outside the result
@@ -67,8 +74,9 @@ void XMLTakeStyles(TDVXMLReadResult& Result, TDVStyle& Sheet);
 void XMLTakeItems(TDVXMLReadResult& Result, TCustomDVData& Target);
 
 // Reads Root and appends what it holds to Data with the styles in Sheet (also the tag kind and
-// the print margins); when reading fails, document, sheet and margins stay as they were.
-void XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, const TDVXMLReadParams& Params,
+// the print margins); when reading fails, document, sheet and margins stay as they were. Answers
+// the messages of the read (TDVXMLReadResult::Messages).
+QStringList XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, const TDVXMLReadParams& Params,
     IDVPrintMargins* Print = nullptr);
 
 struct TDVXMLWriteParams

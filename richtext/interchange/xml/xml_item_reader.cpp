@@ -317,9 +317,9 @@ void TItemReader::ReadPicture(const TXMLTag& Tag, bool Hot)
     ReadRect(Tag, *item);
     QString source, className, hex;
     if (XMLReadString(Tag, "imgsource", source))
-        item->Image = XMLLoadPictureFile(XMLFilePath(Tag, source));
+        item->Image = C.Pictures->Graphic(Tag, "imgsource", [&] { return XMLLoadPictureFile(XMLFilePath(Tag, source)); });
     else if (XMLReadString(Tag, "class", className) && XMLReadString(Tag, "img", hex))
-        item->Image = XMLLoadPictureHex(className, hex.toLatin1());
+        item->Image = C.Pictures->Graphic(Tag, "img", [&] { return XMLLoadPictureHex(className, hex.toLatin1()); });
     if (!item->Image)
         return;
     // A picture may be shown as large as a picture may be.
@@ -373,9 +373,9 @@ void TItemReader::ReadHotspot(const TXMLTag& Tag)
     const auto bitmap = [&](const char* hexAttr, const char* fileAttr) {
         QString value;
         if (XMLReadString(Tag, hexAttr, value))
-            return XMLLoadBitmapHex(value.toLatin1());
+            return C.Pictures->Bitmap(Tag, hexAttr, [&] { return XMLLoadBitmapHex(value.toLatin1()); });
         if (XMLReadString(Tag, fileAttr, value))
-            return XMLLoadBitmapFile(XMLFilePath(Tag, value));
+            return C.Pictures->Bitmap(Tag, fileAttr, [&] { return XMLLoadBitmapFile(XMLFilePath(Tag, value)); });
         return QImage();
     };
     const QImage normal = bitmap("img", "imgsource");

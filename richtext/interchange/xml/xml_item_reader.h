@@ -10,6 +10,7 @@ class TCustomDVData;
 class TCustomDVItemInfo;
 class TDVNonTextItemInfo;
 class TDVStyle;
+class TDVXMLInvalidPictures;
 class TImgListList;
 class TXMLTag;
 struct TDVXMLStyleMaps;
@@ -25,6 +26,8 @@ struct TDVXMLReadContext
     const TDVXMLStyleMaps* Maps = nullptr;
     // The image lists of the "bullets" section.
     const TImgListList* ImageLists = nullptr;
+    // Where pictures that cannot be decoded are shown as invalid and told of.
+    TDVXMLInvalidPictures* Pictures = nullptr;
     bool TagsArePChars = false;
     TDVXMLLoadControlEvent OnLoadControl;
     TDVXMLUnknownTagEvent OnUnknownTag;
@@ -48,11 +51,12 @@ struct TDVXMLReadContext
 };
 
 // Reads the children of Parent into Ctx.Data at Ctx.Index, which advances with each item. A
-// top-level call first reads the first "default" child into fresh defaults. Errors propagate: a
-// style number the maps do not cover, an image-list index beyond "bullets" or a "check" before any
-// item (EListError), numbers that must be numbers and bad colours (EConvertError), picture files
-// (EStreamError, EInvalidGraphic), control classes that are not allowed (EClassNotFound) and
-// limits of our own (EDocViewXMLError).
+// top-level call first reads the first "default" child into fresh defaults. Errors propagate:
+// numbers that must be numbers and bad colours (EConvertError), picture files that cannot be opened
+// (EStreamError), control classes that are not allowed (EClassNotFound), and, naming the element, a
+// style number the maps do not cover, an image-list index beyond "bullets", a "check" before any
+// item and limits of our own (EDocViewXMLError). A picture that cannot be decoded shows as the
+// invalid picture (Ctx.Pictures).
 void XMLReadItems(const TXMLTag& Parent, TDVXMLReadContext& Ctx, bool TopLevel);
 
 // Reads one "table" element (xml_table_reader.cpp).

@@ -4,6 +4,7 @@
 #include "platform/utf8_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -117,7 +118,8 @@ private:
     {
         const qsizetype n = FS.size();
         // A byte order mark may come first.
-        qsizetype p = StartsWith(0, "\xEF\xBB\xBF") ? 3 : 0;
+        qsizetype p = Start();
+        FCounted = p;
         while (p < n) {
             const qsizetype lt = Find('<', p);
             if (lt < 0) {
@@ -179,21 +181,30 @@ private:
         }
     }
 
-    // " at line L, column C" of byte Offset: lines end at LF, at CR LF or at a lone CR; a column
-    // counts characters (UTF-8 sequences as one in a UTF-8 document), a byte order mark none.
+    // " at line L, column C" of byte Offset.
     std::string Place(qsizetype Offset) const
     {
         long long line = 1, column = 1;
-        for (qsizetype i = StartsWith(0, "\xEF\xBB\xBF") ? 3 : 0; i < Offset && i < FS.size(); ++i) {
+        Count(Start(), Offset, line, column);
+        return XMLPlace(line, column);
+    }
+
+    // Where reading starts: after a byte order mark.
+    qsizetype Start() const { return StartsWith(0, "\xEF\xBB\xBF") ? 3 : 0; }
+
+    // Moves Line and Column from byte From to byte To: lines end at LF, at CR LF or at a lone CR; a
+    // column counts characters (UTF-8 sequences as one in a UTF-8 document), a byte order mark none.
+    void Count(qsizetype From, qsizetype To, long long& Line, long long& Column) const
+    {
+        for (qsizetype i = From; i < To && i < FS.size(); ++i) {
             const uchar c = uchar(FS[i]);
             if (c == '\n' || (c == '\r' && (i + 1 >= FS.size() || FS[i + 1] != '\n'))) {
-                ++line;
-                column = 1;
+                ++Line;
+                Column = 1;
             } else if (c != '\r' && !(FUtf8 && (c & 0xC0) == 0x80)) {
-                ++column;
+                ++Column;
             }
         }
-        return " at line " + std::to_string(line) + ", column " + std::to_string(column);
     }
 
     qsizetype Find(char c, qsizetype From) const
@@ -356,6 +367,11 @@ private:
         TXMLTag* tag = items.back().get();
         tag->FIndexHint = int(items.size()) - 1;
         tag->ReadStartTag(Content, FUtf8, Content.data() - FS.data(), &FStrings);
+        // Elements begin further on each time: the count goes on from the last one.
+        Count(FCounted, Offset, FLine, FColumn);
+        FCounted = Offset;
+        tag->Line = int(std::min<long long>(FLine, INT_MAX));
+        tag->Column = int(std::min<long long>(FColumn, INT_MAX));
         return tag;
     }
 
@@ -406,6 +422,10 @@ private:
     bool FUtf8 = false;
     bool FDocumentType = false;
     TXMLStrings FStrings;
+    // The place of byte FCounted, where the last element began.
+    qsizetype FCounted = 0;
+    long long FLine = 1;
+    long long FColumn = 1;
 };
 
 void TXMLTag::ReadStartTag(QByteArrayView Str, bool Utf8, qsizetype Offset, TXMLStrings* Strings)

@@ -5,6 +5,7 @@
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/graphics/picture_file.h"
+#include "richtext/model/items/picture_items.h"
 #include "richtext/model/support/memory_stream.h"
 
 #include <QDir>
@@ -21,13 +22,28 @@ namespace {
 // The bare names tried for one file before giving up.
 constexpr int MaxFileNumbers = 100000;
 
+std::string FileName(const QString& Path)
+{
+    return "\"" + QDir::toNativeSeparators(Path).toStdString() + "\"";
+}
+
 QByteArray ReadFileOrRaise(const QString& Path)
 {
     std::optional<QByteArray> data = DVReadPictureFile(Path);
     if (!data)
-        throw EStreamError("Cannot open the picture file \"" + QDir::toNativeSeparators(Path).toStdString()
-            + "\": it is missing, not a regular file or larger than a picture may be");
+        throw EStreamError("Cannot open the picture file " + FileName(Path)
+            + ": it is missing, not a regular file or larger than a picture may be");
     return *data;
+}
+
+// Decodes Data, read from the picture file Path, into Graphic.
+void DecodeFile(TDVGraphic& Graphic, const QByteArray& Data, const QString& Path)
+{
+    try {
+        DVLoadGraphicFromBytes(Graphic, Data);
+    } catch (const EInvalidGraphic& e) {
+        throw EInvalidGraphic("The picture file " + FileName(Path) + " cannot be read: " + e.what());
+    }
 }
 
 QString FreeFileName(const QString& Folder, const QString& Prefix, const QString& Extension)
@@ -69,8 +85,8 @@ std::unique_ptr<TDVGraphic> XMLLoadPictureFile(const QString& Path)
     const QByteArray data = ReadFileOrRaise(Path);
     std::unique_ptr<TDVGraphic> graphic = DVCreateGraphic(DVGraphicClassOfFile(Path));
     if (!graphic)
-        throw EInvalidGraphic("Unknown picture file extension (" + QFileInfo(Path).suffix().toStdString() + ")");
-    DVLoadGraphicFromBytes(*graphic, data);
+        throw EInvalidGraphic("The picture file " + FileName(Path) + " has an extension of no known picture kind");
+    DecodeFile(*graphic, data, Path);
     return graphic;
 }
 
@@ -97,7 +113,7 @@ QImage XMLLoadBitmapHex(const QByteArray& Hex)
 QImage XMLLoadBitmapFile(const QString& Path)
 {
     TDVBitmapGraphic bitmap;
-    DVLoadGraphicFromBytes(bitmap, ReadFileOrRaise(Path));
+    DecodeFile(bitmap, ReadFileOrRaise(Path), Path);
     return bitmap.Image();
 }
 
@@ -130,6 +146,25 @@ QString XMLSaveBitmapFile(const QImage& Image, const QString& Folder, const QStr
 void XMLWriteBitmapFile(const QImage& Image, const QString& Path)
 {
     WriteFile(Path, DVGraphicStreamForm(TDVBitmapGraphic(Image)));
+}
+
+std::unique_ptr<TDVGraphic> TDVXMLInvalidPictures::Graphic(
+    const TXMLTag& Tag, const char* Attr, const std::function<std::unique_ptr<TDVGraphic>()>& Decode)
+{
+    try {
+        return Decode();
+    } catch (const EInvalidGraphic& e) {
+        const std::string where = Attr ? "The picture in attribute \"" + std::string(Attr) + "\" of element \""
+                                       : "The picture of element \"";
+        FMessages << QString::fromStdString(
+            where + Tag.Name.toStdString() + "\"" + Tag.Place() + " shows as the invalid picture: " + e.what());
+        return DVInvalidPictureGraphic(FSheet);
+    }
+}
+
+QImage TDVXMLInvalidPictures::Bitmap(const TXMLTag& Tag, const char* Attr, const std::function<QImage()>& Decode)
+{
+    return Graphic(Tag, Attr, [&] { return std::make_unique<TDVBitmapGraphic>(Decode()); })->ToImage();
 }
 
 TImageList* XMLSharedImageList(const QList<QImage>& Images, bool MaskCorner)

@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TDVGraphic;
+class TDVStyle;
 class TImageList;
 class TXMLTag;
 
@@ -16,7 +19,7 @@ class TXMLTag;
 QString XMLFilePath(const TXMLTag& Tag, const QString& Name);
 // The picture of a file, its class chosen by the extension. Raises EStreamError (naming the file)
 // for a file that is missing, not a regular file or larger than a picture may be, and
-// EInvalidGraphic for one that is no picture of a known kind.
+// EInvalidGraphic (naming the file) for one that is no picture of a known kind or cannot be decoded.
 std::unique_ptr<TDVGraphic> XMLLoadPictureFile(const QString& Path);
 // A graphic of ClassName holding the hexadecimal data; null for an unknown class. Data that is not
 // such a picture raises EInvalidGraphic.
@@ -37,6 +40,25 @@ QString XMLSavePictureFile(const TDVGraphic& Graphic, const QString& Folder, con
 QString XMLSaveBitmapFile(const QImage& Image, const QString& Folder, const QString& Prefix);
 // Saves the bitmap into the file Path, replacing what is there.
 void XMLWriteBitmapFile(const QImage& Image, const QString& Path);
+
+// A document being read shows each picture that cannot be decoded (damaged, of no known kind, or
+// beyond the size limits) as the invalid picture of the style sheet it is read for, and reads the
+// rest; a message for each names the element with its line and column, and why.
+class TDVXMLInvalidPictures
+{
+public:
+    explicit TDVXMLInvalidPictures(const TDVStyle* Sheet) : FSheet(Sheet) { }
+    // What Decode makes of the picture in attribute Attr of Tag (Attr null: in the element's
+    // text), or the invalid picture when Decode raises EInvalidGraphic; other errors propagate.
+    std::unique_ptr<TDVGraphic> Graphic(
+        const TXMLTag& Tag, const char* Attr, const std::function<std::unique_ptr<TDVGraphic>()>& Decode);
+    QImage Bitmap(const TXMLTag& Tag, const char* Attr, const std::function<QImage()>& Decode);
+    const QStringList& Messages() const { return FMessages; }
+
+private:
+    const TDVStyle* FSheet;
+    QStringList FMessages;
+};
 
 // An image list of the first image's size holding the images; with MaskCorner an opaque image
 // loses the colour of its top-left pixel. Image lists that reading makes live as long as the

@@ -395,25 +395,27 @@ void WriteMarkerFont(TXMLTag& Tag, const TDVListLevel& Level)
     WriteIntIfNot(Tag, "fontpitch", font->Pitch, def.Pitch);
 }
 
-void ReadMarkerPicture(const TXMLTag& Tag, TDVListLevel& Level)
+void ReadMarkerPicture(const TXMLTag& Tag, TDVListLevel& Level, TDVXMLInvalidPictures& Pictures)
 {
     QString source;
     if (XMLReadString(Tag, "imgsource", source)) {
         // A picture file that is not there leaves the level without a picture.
         const QString path = XMLFilePath(Tag, source);
         if (QFileInfo::exists(path)) {
-            const std::unique_ptr<TDVGraphic> graphic = XMLLoadPictureFile(path);
+            const std::unique_ptr<TDVGraphic> graphic
+                = Pictures.Graphic(Tag, "imgsource", [&] { return XMLLoadPictureFile(path); });
             Level.SetPicture(graphic.get());
         }
         return;
     }
     QString className, hex;
     if (XMLReadString(Tag, "class", className) && XMLReadString(Tag, "img", hex))
-        if (const std::unique_ptr<TDVGraphic> graphic = XMLLoadPictureHex(className, hex.toLatin1()))
+        if (const std::unique_ptr<TDVGraphic> graphic
+            = Pictures.Graphic(Tag, "img", [&] { return XMLLoadPictureHex(className, hex.toLatin1()); }))
             Level.SetPicture(graphic.get());
 }
 
-void ReadMarkerImages(const TXMLTag& Tag, TDVListLevel& Level)
+void ReadMarkerImages(const TXMLTag& Tag, TDVListLevel& Level, TDVXMLInvalidPictures& Pictures)
 {
     QList<QImage> images;
     for (int i = 0; i < Tag.Items.Count(); ++i) {
@@ -423,9 +425,9 @@ void ReadMarkerImages(const TXMLTag& Tag, TDVListLevel& Level)
         const QByteArray hex = child.GetANSIValueString();
         QString source;
         if (!hex.isEmpty())
-            images.append(XMLLoadBitmapHex(hex));
+            images.append(Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapHex(hex); }));
         else if (XMLReadString(child, "source", source))
-            images.append(XMLLoadBitmapFile(XMLFilePath(child, source)));
+            images.append(Pictures.Bitmap(child, "source", [&] { return XMLLoadBitmapFile(XMLFilePath(child, source)); }));
     }
     if (images.isEmpty())
         return;
@@ -433,7 +435,7 @@ void ReadMarkerImages(const TXMLTag& Tag, TDVListLevel& Level)
     Level.ImageIndex = 0;
 }
 
-void ReadLevel(const TXMLTag& Tag, TDVListLevel& Level)
+void ReadLevel(const TXMLTag& Tag, TDVListLevel& Level, TDVXMLInvalidPictures& Pictures)
 {
     XMLReadEnum(Tag, "type", ListTypeWords, false, Level.ListType);
     XMLReadString(Tag, "formatstr", Level.FormatString);
@@ -450,9 +452,9 @@ void ReadLevel(const TXMLTag& Tag, TDVListLevel& Level)
     XMLReadInt(Tag, "startfrom", Level.StartFrom);
     ReadMarkerFont(Tag, Level);
     if (Level.ListType == dvlstPicture)
-        ReadMarkerPicture(Tag, Level);
+        ReadMarkerPicture(Tag, Level, Pictures);
     if (IsImageListType(Level.ListType))
-        ReadMarkerImages(Tag, Level);
+        ReadMarkerImages(Tag, Level, Pictures);
 }
 
 void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, unsigned CodePage)
@@ -497,7 +499,7 @@ void WriteLevel(TXMLTag& Tag, const TDVListLevel& Level, bool SaveImgToFiles, un
         }
 }
 
-void ReadList(const TXMLTag& Tag, TDVListInfo& List)
+void ReadList(const TXMLTag& Tag, TDVListInfo& List, TDVXMLInvalidPictures& Pictures)
 {
     ReadCommon(Tag, List);
     XMLReadBool(Tag, "onelevelpreview", List.OneLevelPreview);
@@ -507,7 +509,7 @@ void ReadList(const TXMLTag& Tag, TDVListInfo& List)
         List.SetListID(id);
     for (int i = 0; i < Tag.Items.Count(); ++i)
         if (XMLSameText(Tag.Items[i]->Name, "marker"))
-            ReadLevel(*Tag.Items[i], List.Levels.Add());
+            ReadLevel(*Tag.Items[i], List.Levels.Add(), Pictures);
 }
 
 void WriteList(TXMLTag& Tag, const TDVListInfo& List, bool SaveStyleNames, bool SaveImgToFiles, unsigned CodePage)
@@ -533,7 +535,8 @@ void IdentityMap(TDVIntegerList& Map, int Count)
 
 } // namespace
 
-void XMLReadStyles(const TXMLTag* Element, TDVStyle& Sheet, TStyleLoadingMode Mode, TDVXMLStyleMaps& Maps)
+void XMLReadStyles(const TXMLTag* Element, TDVStyle& Sheet, TStyleLoadingMode Mode, TDVXMLStyleMaps& Maps,
+    TDVXMLInvalidPictures& Pictures)
 {
     Maps.Text.Clear();
     Maps.Para.Clear();
@@ -560,7 +563,7 @@ void XMLReadStyles(const TXMLTag* Element, TDVStyle& Sheet, TStyleLoadingMode Mo
         else if (XMLSameText(child.Name, "para"))
             ReadPara(child, paras.Add());
         else if (XMLSameText(child.Name, "list"))
-            ReadList(child, lists.Add());
+            ReadList(child, lists.Add(), Pictures);
     }
     if (Mode == slmReplace && (fonts.Count() == 0 || paras.Count() == 0))
         throw EDocViewXMLError(std::string("The \"style\" element replaces the styles, but has no \"")

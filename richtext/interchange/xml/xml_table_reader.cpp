@@ -25,14 +25,14 @@ namespace {
 }
 
 // A background picture given by "backimgclass" and "backimg", or by "backimgsource"; none without
-// one or for a class no picture has.
-std::unique_ptr<TDVGraphic> ReadBackgroundImage(const TXMLTag& Tag)
+// one or for a class no picture has; the invalid picture for one that cannot be decoded.
+std::unique_ptr<TDVGraphic> ReadBackgroundImage(const TXMLTag& Tag, TDVXMLInvalidPictures& Pictures)
 {
     QString className, hex, source;
     if (XMLReadString(Tag, "backimgclass", className) && XMLReadString(Tag, "backimg", hex))
-        return XMLLoadPictureHex(className, hex.toLatin1());
+        return Pictures.Graphic(Tag, "backimg", [&] { return XMLLoadPictureHex(className, hex.toLatin1()); });
     if (XMLReadString(Tag, "backimgsource", source))
-        return XMLLoadPictureFile(XMLFilePath(Tag, source));
+        return Pictures.Graphic(Tag, "backimgsource", [&] { return XMLLoadPictureFile(XMLFilePath(Tag, source)); });
     return nullptr;
 }
 
@@ -46,7 +46,7 @@ TDVBooleanRect ReadVisibleBorders(const TXMLTag& Tag, TDVBooleanRect Sides)
     return Sides;
 }
 
-void ReadTableAttributes(const TXMLTag& Tag, TDVTableItemInfo& T)
+void ReadTableAttributes(const TXMLTag& Tag, TDVTableItemInfo& T, TDVXMLInvalidPictures& Pictures)
 {
     const auto length = [&](const char* name, int (TDVTableItemInfo::*get)() const, void (TDVTableItemInfo::*set)(int)) {
         int value = (T.*get)();
@@ -114,7 +114,7 @@ void ReadTableAttributes(const TXMLTag& Tag, TDVTableItemInfo& T)
     T.SetTableVisibleBorders(sides.Left, sides.Top, sides.Right, sides.Bottom);
     if (XMLReadString(Tag, "imagefilename", text))
         T.SetBackgroundImageFileName(text);
-    if (std::unique_ptr<TDVGraphic> image = ReadBackgroundImage(Tag))
+    if (std::unique_ptr<TDVGraphic> image = ReadBackgroundImage(Tag, Pictures))
         T.TakeBackgroundImage(std::move(image));
     TDVItemBackgroundStyle backStyle = T.BackgroundStyle();
     if (XMLReadEnum(Tag, "backstyle", DVXMLBackStyleWords, true, backStyle))
@@ -187,7 +187,7 @@ private:
             cell.SetVAlign(vAlign);
         if (XMLReadString(Tag, "imagefilename", text))
             cell.SetBackgroundImageFileName(text);
-        if (std::unique_ptr<TDVGraphic> image = ReadBackgroundImage(Tag))
+        if (std::unique_ptr<TDVGraphic> image = ReadBackgroundImage(Tag, *C.Pictures))
             cell.TakeBackgroundImage(std::move(image));
         TDVItemBackgroundStyle backStyle = cell.BackgroundStyle();
         if (XMLReadEnum(Tag, "backstyle", DVXMLBackStyleWords, true, backStyle))
@@ -263,7 +263,7 @@ void XMLReadTable(const TXMLTag& Element, TDVXMLReadContext& Ctx)
         Refuse("Tables are nested deeper than " + std::to_string(DVTableMaxStreamDepth) + " (element \"table\")");
     auto table = std::make_unique<TDVTableItemInfo>(rows, cols, Ctx.Data);
     XMLReadNonTextCommon(Element, Ctx, *table);
-    ReadTableAttributes(Element, *table);
+    ReadTableAttributes(Element, *table, *Ctx.Pictures);
     {
         ++Ctx.TableDepth;
         const auto leave = OnScopeExit([&Ctx] { --Ctx.TableDepth; });

@@ -108,6 +108,16 @@ TXMLTag* TXMLTag::NextSibling() const
     return siblings[index + 1];
 }
 
+std::string XMLPlace(long long Line, long long Column)
+{
+    return " at line " + std::to_string(Line) + ", column " + std::to_string(Column);
+}
+
+std::string TXMLTag::Place() const
+{
+    return Line > 0 ? XMLPlace(Line, Column) : std::string();
+}
+
 QString TXMLTag::GetValueString() const
 {
     switch (UnicodeMode) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 enum TXMLValueType { vtText, vtCDATA };
@@ -19,6 +20,9 @@ enum TXMLTagValueEncoding { xmleANSI, xmleRawUnicode, xmleUTF8 };
 class TXMLTag;
 class TXMLTree;
 class TXMLStrings;
+
+// " at line L, column C", as messages name a place in a document.
+std::string XMLPlace(long long Line, long long Column);
 
 // Lines of a written document.
 class TDVXMLRawByteStringList
@@ -104,10 +108,16 @@ public:
     unsigned TagCodePage = 0;
     // Code page of an xmleANSI value; 0 is the system one.
     unsigned ValueCodePage = 0;
+    // Where the start tag begins in the parsed input (from 1, lines and columns counted as a
+    // parse error counts them); 0 for an element made otherwise.
+    int Line = 0;
+    int Column = 0;
 
     void Clear();
     TXMLTag* NextSibling() const;
     QString GetValueString() const;
+    // " at line L, column C" of where the element begins; empty for one that was not parsed.
+    std::string Place() const;
     // 8-bit text in ValueCodePage ("?" for what it lacks).
     QByteArray GetANSIValueString() const;
     // Raw UTF-16LE bytes.

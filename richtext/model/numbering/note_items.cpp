@@ -7,6 +7,7 @@
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/support/memory_stream.h"
 #include "richtext/model/storage/dvf_bytes.h"
+#include "richtext/model/storage/dvf_kept_content.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QBuffer>
@@ -216,12 +217,8 @@ bool TCustomDVNoteItemInfo::ReadDocument(const QByteArray& s, bool Binary, TCust
         return false;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    // The note's read starts its warnings afresh; those of the read it is part of are kept.
-    const TDVFWarnings before = DVData ? DVData->GetDVFWarnings() : TDVFWarnings();
-    const bool result = FDocument->LoadDVFFromStream(buffer);
-    if (DVData)
-        DVData->SetDVFWarnings(before + DVData->GetDVFWarnings());
-    return result;
+    const TDVFKeptWarnings warnings(DVData);
+    return FDocument->LoadDVFFromStream(buffer);
 }
 
 void TCustomDVNoteItemInfo::SaveRTF(QIODevice& Stream, const QString& Path, TCustomDVData*, int, double TwipsPerPixel,

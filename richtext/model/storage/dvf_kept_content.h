@@ -1,4 +1,4 @@
-// The content of a document set aside while a stream that is to replace it is read, so that a stream that does not read loses nothing.
+// What a read sets aside: the content of a document while a stream that is to replace it is read, so that a stream that does not read loses nothing, and the warnings of a read while the document of one of its items is read.
 #pragma once
 
 #include "richtext/model/document/custom_dv_data.h"
@@ -44,4 +44,23 @@ private:
     QStringList FProperties;
     std::optional<TDVDocParameters> FParameters;
     std::unique_ptr<TCustomDVInfos> FStyles[3];
+};
+
+// The DVF warnings of a read while it reads the document of one of its items (a cell's, a note's):
+// that read starts them afresh, and when it ends they hold what both reported.
+class TDVFKeptWarnings
+{
+public:
+    explicit TDVFKeptWarnings(TCustomDVData* Doc) : FDoc(Doc), FWarnings(Doc ? Doc->GetDVFWarnings() : TDVFWarnings()) { }
+    ~TDVFKeptWarnings()
+    {
+        if (FDoc)
+            FDoc->SetDVFWarnings(FWarnings + FDoc->GetDVFWarnings());
+    }
+    TDVFKeptWarnings(const TDVFKeptWarnings&) = delete;
+    TDVFKeptWarnings& operator=(const TDVFKeptWarnings&) = delete;
+
+private:
+    TCustomDVData* FDoc;
+    TDVFWarnings FWarnings;
 };

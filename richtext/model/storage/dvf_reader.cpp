@@ -509,6 +509,8 @@ bool TCustomDVData::LoadDVFBlockFromStream(QIODevice& Stream)
     const bool wasLoading = State.Contains(dvstLoadingAsPartOfItem);
     State.Include(dvstLoadingAsPartOfItem);
     const auto restore = OnScopeExit([&] { State.Set(dvstLoadingAsPartOfItem, wasLoading); });
+    // The document of an item being read: the warnings of that read stay, with this one's added.
+    const TDVFKeptWarnings warnings(this);
     TDVLayoutInfo layout;
     TColor color = clNone;
     const bool result = LoadDVFFromStream(buffer, color, nullptr, &layout);

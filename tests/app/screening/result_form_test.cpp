@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -191,6 +192,40 @@ TEST_F(ResultWindow, AFailedScoringLeavesAnEmptyViewWithoutPicturesPrintOrExport
         EXPECT_FALSE(IsEmptyView(*form));
         EXPECT_TRUE(form->Print_But->isEnabled());
     }
+}
+
+// A picture of the conclusion that cannot be read (here a chart whose data is cut short) shows as
+// the invalid picture: the conclusion is shown and can be printed and exported, and a message
+// names the picture's place and why.
+TEST_F(ResultWindow, APictureThatCannotBeReadShowsAsInvalidAndAMessageSaysWhich)
+{
+    class TCutChart : public TDataModuleContent
+    {
+    public:
+        using TDataModuleContent::TDataModuleContent;
+        QString GetXMLTemplates(const QString& Key) override
+        {
+            QString text = TDataModuleContent::GetXMLTemplates(Key);
+            return text.replace(QStringLiteral("imgsource=\"$AllCh$\""), QStringLiteral("class=\"TBitmap\" img=\"424D0000\""));
+        }
+    };
+    StorePelmar();
+    Content = std::make_unique<TCutChart>(*dm);
+    auto form = Open(true);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const TMessageBoxRequest& message = messages.Requests()[0];
+    EXPECT_EQ(message.Caption, "Заключение");
+    EXPECT_EQ(message.Icon, TMsgIcon::Warning);
+    EXPECT_TRUE(message.Text.contains(QRegularExpression(QStringLiteral(
+        "attribute \"img\" of element \"image\" at line \\d+, column \\d+ shows as the invalid picture: Bitmap image is not valid"))))
+        << message.Text.toStdString();
+    EXPECT_EQ(FirstLine(*form), "Заключение по результатам методики «Pelmar»");
+    EXPECT_GT(Tables(*form), 0);
+    const QList<QImage> shown = ShownPictures(*form);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], DVInvalidPictureGraphic(form->Concl_DocView->Style())->ToImage());
+    EXPECT_TRUE(form->Print_But->isEnabled());
+    EXPECT_TRUE(form->SaveAs_But->isEnabled());
 }
 
 // A temporary folder that cannot take the pictures, or one that is not the user's own: a message

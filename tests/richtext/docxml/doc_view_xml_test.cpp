@@ -6,10 +6,15 @@
 #include "richtext/edit/edit_fixture.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/interchange/xml/doc_xml_fixture.h"
+#include "richtext/interchange/xml/xml_pictures.h"
 #include "richtext/model/document/dv_print_margins.h"
 #include "richtext/interchange/xml/xml_tree.h"
+#include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/items/image_list_items.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/styles/list_info.h"
 #include "richtext/model/text/ansi_numbers.h"
 #include "richtext/tables/table_item.h"
 #include "richtext/model/text/code_page.h"
@@ -222,6 +227,85 @@ TEST_F(DocViewXml, AFailedLoadAppendOrInsertLeavesTheControlAsItWas)
                "<document><utext>x</utext></document>"));
     EXPECT_GT(Beeps, beeps);
     EXPECT_EQ(State(), locked);
+}
+
+// A picture that cannot be decoded, of every kind a document holds (an item's picture given as data
+// or as a file, a hotspot's, a bullet's, a list level's picture and picture list, a table's, a
+// cell's and the document's background), shows as the invalid picture, and the rest of the
+// document is read; the component's message names the element with its line and column, and why.
+TEST_F(DocViewXml, APictureThatCannotBeDecodedShowsAsInvalidWithItsPlaceAndTheRestIsRead)
+{
+    // A bitmap cut short: its header promises more than its data holds.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray cut = DVWriteBMP(image).left(40);
+    const QByteArray hex = DVFBytesToHex(cut);
+    QFile file(tmp.FilePath(QStringLiteral("cut.bmp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cut);
+    file.close();
+    Component.BaseFilePath = tmp.Path() + '/';
+    const QImage invalid = DVInvalidPictureGraphic(&Sheet)->ToImage();
+    const auto same = [](const QImage& A, const QImage& B) {
+        return A.convertToFormat(QImage::Format_ARGB32) == B.convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto item = [&](int i) { return Data().GetItem(i); };
+    const auto picture = [&](int i) { return same(dynamic_cast<TDVGraphicItemInfo&>(*item(i)).Image->ToImage(), invalid); };
+    const auto list = [&](int i) { return dynamic_cast<TDVBulletItemInfo&>(*item(i)).ImageList; };
+    const auto level = [&]() -> const TDVListLevel& { return Sheet.ListStyles()[0].Levels[0]; };
+    const auto table = [&]() -> TDVTableItemInfo& { return dynamic_cast<TDVTableItemInfo&>(*item(1)); };
+    const auto background = [&] { return same(Edit->Background().Bitmap()->ToImage(), invalid); };
+    const struct
+    {
+        const char* Element;
+        QByteArray Sections, Document, Items;
+        std::function<bool()> ShowsInvalid;
+    } cases[] = {
+        {"image", "", "", "<image class=\"TBitmap\" img=\"" + hex + "\" />", [&] { return picture(1); }},
+        {"hotimage", "", "", "<hotimage imgsource=\"cut.bmp\" />", [&] { return picture(1); }},
+        {"hotspot", "", "", "<hotspot img=\"" + hex + "\" />", [&] { return same(list(1)->Image(0), invalid); }},
+        // The hot picture takes the size of the normal one.
+        {"hotspot", "", "", "<hotspot img=\"" + DVFBytesToHex(DVWriteBMP(image)) + "\" hotimgsource=\"cut.bmp\" />",
+            [&] { return same(list(1)->Image(1), invalid.copy(0, 0, 4, 3)); }},
+        // Bullets take their pictures with the corner's colour transparent.
+        {"img", "<bullets><img>" + hex + "</img></bullets>", "", "<bullet img=\"0\" />",
+            [&] { return list(1) == XMLSharedImageList({invalid}, true); }},
+        {"imgsource", "<bullets><imgsource>cut.bmp</imgsource></bullets>", "", "<bullet img=\"0\" />",
+            [&] { return list(1) == XMLSharedImageList({invalid}, true); }},
+        {"marker", "<style><font /><para /><list><marker type=\"picture\" class=\"TBitmap\" img=\"" + hex
+                + "\" /></list></style>", "", "<marker styleno=\"0\" />",
+            [&] { return same(dynamic_cast<const TDVBitmapGraphic&>(*level().Picture()).Image(), invalid); }},
+        {"img", "<style><font /><para /><list><marker type=\"imglist\"><img source=\"cut.bmp\" /></marker></list></style>",
+            "", "<marker styleno=\"0\" />", [&] { return same(level().ImageList->Image(0), invalid); }},
+        {"table", "", "", "<table rows=\"1\" cols=\"1\" backimgclass=\"TBitmap\" backimg=\"" + hex
+                + "\"><row><cell><utext>cell</utext></cell></row></table>",
+            [&] { return same(table().BackgroundImage()->ToImage(), invalid); }},
+        {"cell", "", "", "<table rows=\"1\" cols=\"1\"><row><cell backimgsource=\"cut.bmp\"><utext>cell</utext></cell></row></table>",
+            [&] { return same(table().Cells(0, 0)->BackgroundImage()->ToImage(), invalid); }},
+        {"document", "", "backimg=\"" + hex + "\"", "<utext>more</utext>", background},
+        {"document", "", "backimgsource=\"cut.bmp\"", "<utext>more</utext>", background},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = Xml(c.Sections + "\r\n  <document " + c.Document + ">\r\n    <utext>before</utext>\r\n    "
+            + c.Items + "<utext>after</utext></document>");
+        SCOPED_TRACE(text.toStdString());
+        // Where the element begins: all of the text is ASCII.
+        const qsizetype at = text.indexOf("<" + QByteArray(c.Element));
+        const std::string place = "element \"" + std::string(c.Element) + "\" at line "
+            + std::to_string(text.left(at).count('\n') + 1) + ", column " + std::to_string(at - text.lastIndexOf('\n', at));
+        ASSERT_NO_THROW(Load(text));
+        ASSERT_EQ(Component.Messages.size(), 1);
+        const std::string message = Component.Messages[0].toStdString();
+        EXPECT_NE(message.find(place), std::string::npos) << message;
+        EXPECT_NE(message.find("Bitmap image is not valid: its data ends before what its header describes"), std::string::npos)
+            << message;
+        EXPECT_TRUE(c.ShowsInvalid());
+        EXPECT_EQ(Data().GetItemTextW(0), QStringLiteral("before"));
+        EXPECT_EQ(Data().GetItemTextW(Data().ItemCount() - 1), QStringLiteral("after"));
+        // A document read whole says nothing.
+        Load(Xml("<document><utext>x</utext></document>"));
+        EXPECT_TRUE(Component.Messages.isEmpty());
+    }
 }
 
 // A document cut off anywhere inside its root element is damaged: loading, appending and inserting

@@ -5,6 +5,7 @@
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/items/picture_items.h"
+#include "richtext/model/numbering/background.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/tables/storage/component_stream.h"
 #include "richtext/tables/storage/table_stream.h"
@@ -529,6 +530,69 @@ TEST_F(TableTest, BackgroundPicturesThatCannotBeDecodedShowAsInvalidAndTheRestIs
     ASSERT_NE(table.Cells(0, 0)->BackgroundImage(), nullptr);
     EXPECT_EQ(table.Cells(0, 0)->BackgroundImage()->ToImage(), invalid);
     EXPECT_EQ(table.Cells(0, 0)->Hint(), QStringLiteral("after"));
+}
+
+// A document's DVF with a picture that cannot be decoded, before a table (the document's background
+// too), in a cell, or as the table's or a cell's background: the picture shows as the invalid
+// picture, the rest is read, and the read warns of it, however many cells are read after it.
+TEST_F(TableTest, EveryPictureThatCannotBeDecodedInOrBeforeATableWarnsInDVF)
+{
+    Doc.DVFOptions = Doc.DVFOptions + dvfoSavePicturesBody + dvfoSaveBack + dvfoLoadBack + dvfoSaveBinary;
+    TDVBackground background(false);
+    background.Style = bsTiled;
+    background.AssignImage(StoredGraphic(Qt::magenta));
+    Doc.AddPictureEx("before", StoredGraphic(Qt::red), 0, dvvaBaseline);
+    TDVTableItemInfo& written = AddTable(1, 3);
+    written.TakeBackgroundImage(StoredGraphic(Qt::green));
+    TDVTableCellData& first = *written.Cells(0, 0);
+    first.TakeBackgroundImage(StoredGraphic(Qt::blue));
+    first.Clear();
+    first.AddPictureEx("inside", StoredGraphic(Qt::yellow), 0, dvvaBaseline);
+    SetText(written, 0, 1, QStringLiteral("b"));
+    SetText(written, 0, 2, QStringLiteral("c"));
+    Doc.AddNL(QStringLiteral("after"), 0, 0);
+    // Binary DVF holds every picture's bytes as they are, those in the cells' documents too.
+    TDVMemoryStream stream;
+    Doc.SaveDVFToStream(stream, false, clNone, &background, nullptr);
+    const QByteArray dvf = stream.ToByteArray();
+    const auto table = [&] { return dynamic_cast<TDVTableItemInfo*>(Doc.GetItem(1)); };
+    const auto pictureOf = [](TCustomDVData& Data) {
+        const auto* item = dynamic_cast<TDVGraphicItemInfo*>(Data.GetItem(0));
+        return item ? item->Image.get() : nullptr;
+    };
+    const struct
+    {
+        const char* What;
+        QColor Color;
+        std::function<TDVGraphic*()> Picture;
+    } cases[] = {
+        {"the document's background", Qt::magenta, [&] { return background.Bitmap(); }},
+        {"a picture before the table", Qt::red, [&] { return pictureOf(Doc); }},
+        {"the table's background", Qt::green, [&] { return table()->BackgroundImage(); }},
+        {"a cell's background", Qt::blue, [&] { return table()->Cells(0, 0)->BackgroundImage(); }},
+        {"a picture in a cell", Qt::yellow, [&] { return pictureOf(*table()->Cells(0, 0)); }},
+    };
+    const QImage invalid = DVInvalidPictureGraphic(&Sheet)->ToImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray picture = DVGraphicStreamForm(*StoredGraphic(c.Color));
+        ASSERT_EQ(dvf.count(picture), 1);
+        QByteArray damaged = dvf;
+        damaged.replace(picture, "XX" + picture.mid(2));
+        Doc.Warnings = {};
+        background.AssignImage(nullptr);
+        QBuffer buffer(&damaged);
+        buffer.open(QIODevice::ReadOnly);
+        TColor color = clNone;
+        ASSERT_TRUE(Doc.LoadDVFFromStream(buffer, color, &background, nullptr));
+        EXPECT_EQ(Doc.Warnings, TDVFWarnings{dvfwInvalidPicture});
+        ASSERT_EQ(Doc.ItemCount(), 3);
+        ASSERT_NE(table(), nullptr);
+        ASSERT_NE(c.Picture(), nullptr);
+        EXPECT_EQ(c.Picture()->ToImage(), invalid);
+        EXPECT_EQ(Text(*table()->Cells(0, 2)), "c");
+        EXPECT_EQ(Doc.GetItemTextW(2), QStringLiteral("after"));
+    }
 }
 
 // Records too short to hold the "1" line and the data, tables nested past the limit, and damaged

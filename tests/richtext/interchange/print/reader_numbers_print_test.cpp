@@ -17,6 +17,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/jpeg_codec.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/label_item.h"
@@ -902,6 +903,123 @@ TEST_F(ReaderNumbersTest, DocumentXmlNumbersPrintEveryWordOrAreRefusedByName)
                 QStringLiteral("xml_first_%1").arg(v));
         }
     }
+}
+
+// Document XML with pictures that cannot be decoded: bitmaps and JPEG pictures cut short, with
+// bytes changed, with a header that promises more, or other bytes altogether, given as data or as
+// files, in each place a document holds a picture, between words. The document is read whole,
+// with a message naming the place for each picture the decoder refuses; laid out and printed with
+// every word in order, and written and read back the same by every writer.
+// PELMAR_DAMAGED_PICTURE_SEEDS=first:count makes other documents.
+TEST_F(ReaderNumbersTest, DocumentXmlPicturesThatCannotBeDecodedLeaveEveryWordPrintedAndWrittenBack)
+{
+    View->DVFOptions = DvfOptions;
+    Xml.BaseFilePath = Tmp.Path() + u'/';
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    const QByteArray bmp = DVWriteBMP(image), jpeg = DVEncodeJPEG(image);
+    const auto decodes = [](const QString& Class, const QByteArray& Bytes) {
+        const std::unique_ptr<TDVGraphic> graphic = DVCreateGraphic(Class);
+        try {
+            DVLoadGraphicFromBytes(*graphic, Bytes);
+            return true;
+        } catch (const EInvalidGraphic&) {
+            return false;
+        }
+    };
+    const std::vector<unsigned> seeds = SeedRange("PELMAR_DAMAGED_PICTURE_SEEDS", 40);
+    size_t refused = 0;
+    for (const unsigned seed : seeds) {
+        const std::string what = "seed " + std::to_string(seed);
+        SCOPED_TRACE(what);
+        std::mt19937 random(seed);
+        const auto pick = [&](qsizetype Count) { return int(random() % unsigned(Count)); };
+        // A picture damaged one way or another (never empty).
+        const auto damage = [&](QByteArray Bytes) {
+            switch (pick(4)) {
+            case 0:
+                Bytes.truncate(1 + pick(Bytes.size() - 1));
+                break;
+            case 1:
+                for (int i = 0, n = 1 + pick(8); i < n; ++i)
+                    Bytes[pick(Bytes.size())] = char(random());
+                break;
+            case 2:
+                if (Bytes.startsWith("BM")) {
+                    qToLittleEndian(std::int32_t(1 + pick(70000)), Bytes.data() + 18);
+                    qToLittleEndian(std::int32_t(1 + pick(70000)), Bytes.data() + 22);
+                } else {
+                    Bytes.truncate(Bytes.size() / 2);
+                }
+                break;
+            default:
+                Bytes = QByteArray(1 + pick(64), Qt::Uninitialized);
+                for (char& c : Bytes)
+                    c = char(random());
+            }
+            return Bytes;
+        };
+        TXmlParts parts;
+        TNumberWords words;
+        QByteArray bullets, documentAttributes;
+        int bulletCount = 1, undecodable = 0;
+        // DVF keeps the pictures of hotspots, bullets and picture lists only by the number of a
+        // picture list the program gives it when it reads: half the documents hold none of them
+        // and are written back.
+        const bool writeBack = seed % 2 == 0;
+        static constexpr int writtenBackKinds[] = {0, 1, 4, 6, 7, 8};
+        for (int i = 0; i < 6; ++i) {
+            const bool asJpeg = pick(2) == 0;
+            const int kinds = documentAttributes.isEmpty() ? 0 : 1;
+            const int kind = writeBack ? writtenBackKinds[pick(6 - kinds)] : pick(9 - kinds);
+            // Hotspots, bullets, picture lists and the document's background hold bitmaps.
+            const bool bitmapOnly = kind == 2 || kind == 3 || kind == 5 || kind == 8;
+            const bool jpegData = asJpeg && !bitmapOnly;
+            const QByteArray className = jpegData ? "TJPEGImage" : "TBitmap";
+            const QByteArray bytes = damage(jpegData ? jpeg : bmp);
+            const QByteArray hex = DVFBytesToHex(bytes);
+            const QByteArray file = "damaged_" + QByteArray::number(seed) + "_" + QByteArray::number(i) + (jpegData ? ".jpg" : ".bmp");
+            QFile out(Tmp.Path() + u'/' + QString::fromLatin1(file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            out.close();
+            undecodable += !decodes(QString::fromLatin1(className), bytes);
+            switch (kind) {
+            case 0: XmlItem(parts, words, "<image br=\"0\" class=\"" + className + "\" img=\"" + hex + "\" />"); break;
+            case 1: XmlItem(parts, words, "<image br=\"0\" imgsource=\"" + file + "\" />"); break;
+            case 2: XmlItem(parts, words, "<hotspot br=\"0\" img=\"" + hex + "\" />"); break;
+            case 3:
+                bullets += "<img>" + hex + "</img>";
+                XmlItem(parts, words, "<bullet br=\"0\" img=\"" + QByteArray::number(bulletCount++) + "\" />");
+                break;
+            case 4:
+                XmlListParagraph(parts, words, "<list><marker type=\"picture\" class=\"" + className + "\" img=\"" + hex + "\" /></list>");
+                break;
+            case 5: XmlListParagraph(parts, words, "<list><marker type=\"imglist\"><img>" + hex + "</img></marker></list>"); break;
+            case 6:
+                XmlTable(parts, words, "backimgclass=\"" + className + "\" backimg=\"" + hex + "\" backstyle=\"tile\"", "");
+                break;
+            case 7: XmlTable(parts, words, "", "backimgsource=\"" + file + "\" backstyle=\"stretch\""); break;
+            default: documentAttributes = "backimg=\"" + hex + "\" backstyle=\"tile\"";
+            }
+        }
+        QByteArray text = XmlDocument(parts, documentAttributes);
+        text.replace("</bullets>", bullets + "</bullets>");
+        ASSERT_NO_THROW(LoadXml(text));
+        EXPECT_EQ(Xml.Messages.size(), undecodable) << Xml.Messages.join(u'\n').toStdString();
+        refused += size_t(undecodable);
+        static const QRegularExpression place(QStringLiteral(" at line \\d+, column \\d+ shows as the invalid picture: "));
+        for (const QString& message : Xml.Messages)
+            EXPECT_TRUE(message.contains(place)) << message.toStdString();
+        for (const std::string& problem : PrintProblems(words, QStringLiteral("damaged_pictures_%1").arg(seed)))
+            ADD_FAILURE() << problem;
+        if (!writeBack)
+            continue;
+        for (const std::string& problem : WriteBackProblems())
+            ADD_FAILURE() << problem;
+    }
+    // Most pictures are damaged past decoding.
+    EXPECT_GT(refused, 2 * seeds.size());
 }
 
 // DVF: each number alone is read or the file refused with the document as it was; those read

@@ -2,6 +2,7 @@
 #include "tests/richtext/interchange/xml/doc_xml_fixture.h"
 
 #include "platform/image_list.h"
+#include "richtext/interchange/xml/xml_pictures.h"
 #include "richtext/interchange/xml/xml_styles.h"
 #include "richtext/model/text/ansi_numbers.h"
 #include "richtext/model/support/dv_list.h"
@@ -19,7 +20,8 @@ TEST_F(DocXmlStyles, WithoutAStyleSectionEveryModeKeepsTheSheetAndMapsEachNumber
     for (TStyleLoadingMode mode : {slmIgnore, slmReplace, slmMerge, slmMap}) {
         SCOPED_TRACE(int(mode));
         TDVXMLStyleMaps maps;
-        XMLReadStyles(nullptr, Sheet, mode, maps);
+        TDVXMLInvalidPictures pictures(&Sheet);
+        XMLReadStyles(nullptr, Sheet, mode, maps, pictures);
         EXPECT_EQ(SheetText(), sheet);
         EXPECT_EQ(maps.Text.Values(), std::vector<std::int32_t>({0, 1, 2, 3, 4, 5}));
         EXPECT_EQ(maps.Para.Values(), std::vector<std::int32_t>({0, 1}));
@@ -114,7 +116,8 @@ TEST_F(DocXmlStyles, ValueFormsOfFonts)
         tree.Parse("<style><font " + c.Attributes + " /><para /></style>");
         TDVStyle sheet;
         TDVXMLStyleMaps maps;
-        XMLReadStyles(tree.Items[0], sheet, slmReplace, maps);
+        TDVXMLInvalidPictures pictures(&sheet);
+        XMLReadStyles(tree.Items[0], sheet, slmReplace, maps, pictures);
         EXPECT_TRUE(c.Check(sheet.TextStyles()[0]));
     }
 }
@@ -133,7 +136,8 @@ TEST_F(DocXmlStyles, ColoursAreWrittenByNameWhenTheyHaveOneAndBadOnesAreRefused)
 
     TDVStyle back;
     TDVXMLStyleMaps maps;
-    XMLReadStyles(style, back, slmReplace, maps);
+    TDVXMLInvalidPictures pictures(&back);
+    XMLReadStyles(style, back, slmReplace, maps, pictures);
     EXPECT_EQ(back.TextStyles()[1].Color, TColor(0x00123456));
 
     const std::string message = Refused<EConvertError>(
@@ -254,7 +258,8 @@ TEST_F(DocXmlStyles, ASheetWrittenAndReadBackIsTheSame)
         XMLWriteStyles(*style, Sheet, true, toFiles);
         TDVStyle back;
         TDVXMLStyleMaps maps;
-        XMLReadStyles(style, back, slmReplace, maps);
+        TDVXMLInvalidPictures pictures(&back);
+        XMLReadStyles(style, back, slmReplace, maps, pictures);
         ASSERT_EQ(back.TextStyles().Count(), Sheet.TextStyles().Count());
         ASSERT_EQ(back.ParaStyles().Count(), Sheet.ParaStyles().Count());
         ASSERT_EQ(back.ListStyles().Count(), Sheet.ListStyles().Count());
