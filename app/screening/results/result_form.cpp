@@ -1,6 +1,7 @@
 #include "app/screening/results/result_form.h"
 
 #include "app/core/app_settings.h"
+#include "app/core/workstation_error.h"
 #include "app/core/folders.h"
 #include "app/core/form_placement.h"
 #include "app/data/main_data_module.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -243,9 +245,9 @@ void TResult_Form::ShowTestResult(int Kind)
         LoadConclusion(*Concl_DocView, conclusion);
         Print_But->setEnabled(true);
         SaveAs_But->setEnabled(true);
-    } catch (const std::exception& e) {
+    } catch (...) {
         ClearView();
-        ShowMessageBox(QStringLiteral("Ошибка"), QString::fromStdString(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+        ShowMessageBox(ErrorCaption, ErrorText(std::current_exception()), TMsgButtons::Ok, TMsgIcon::Error);
     }
 }
 
