@@ -4,7 +4,10 @@
 #include "platform/printer.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <cerrno>
@@ -32,18 +35,43 @@ QString PrinterFaultText(const EPrinterError& error)
     return QStringLiteral("Ошибка принтера \"%1\". Документ не напечатан.").arg(printer);
 }
 
-// The texts shown now (the user-interface thread's only).
-QSet<QString> Shown;
+// The texts of the boxes showing now, and of those shown since the user last pressed a key or a
+// mouse button (the user-interface thread's only).
+QSet<QString> Showing;
+QSet<QString> ShownSinceInput;
 
-// Shows the box unless one shows the same text.
+// Shows the box unless one shows the same text, or showed it with no input from the user since:
+// a failure that comes again by itself (a window that fails whenever it paints) is the same one.
 void ShowOnce(const QString& text)
 {
-    if (Shown.contains(text))
+    if (Showing.contains(text) || ShownSinceInput.contains(text))
         return;
-    Shown.insert(text);
-    const auto forget = OnScopeExit([&text] { Shown.remove(text); });
+    Showing.insert(text);
+    const auto forget = OnScopeExit([&text] {
+        Showing.remove(text);
+        ShownSinceInput.insert(text);
+    });
     ShowMessageBox(ErrorCaption, text, TMsgButtons::Ok, TMsgIcon::Error);
 }
+
+// Notes that the user pressed a key or a mouse button.
+class TInputWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Guarded("Watching the user's input", [event] {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+                ShownSinceInput.clear();
+        });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPointer<TInputWatch> InputWatch;
 
 } // namespace
 
@@ -107,6 +135,10 @@ QString SystemErrorText(int code)
 
 TGuardReportHook InstallErrorReport()
 {
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !InputWatch) {
+        InputWatch = new TInputWatch(app);
+        app->installEventFilter(InputWatch);
+    }
     return SetGuardReportHook([](const QString&, const QString&) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)

@@ -30,6 +30,7 @@ QString SystemErrorText(int code);
 
 // Installs the program's hook of the event guard: an error that escapes a command, a button or
 // a window's handler, on any thread, is shown in a message box (ErrorCaption, the error icon,
-// ErrorText) by the user-interface thread as soon as its event loop runs; while a box shows a
-// text, the same text is not shown again. Answers the hook it replaces.
+// ErrorText) by the user-interface thread as soon as its event loop runs. A text is not shown
+// again while its box shows, nor after it until the user presses a key or a mouse button.
+// Answers the hook it replaces.
 TGuardReportHook InstallErrorReport();

@@ -5,6 +5,8 @@
 #include "platform/printer.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -73,9 +75,10 @@ public:
 
 // An error escaping a handler, on the user-interface thread or a worker's, is shown by the
 // user-interface thread once its event loop runs: caption "Ошибка", the error icon, the text the
-// user reads of it. While its box shows, the same failure again brings no second box; another
-// failure does, and after the box the same one does again. A caller that tells the user itself
-// (Guarded given somewhere for the failure) gets no box.
+// user reads of it. While its box shows, and after it until the user presses a key or a mouse
+// button, the same failure again brings no second box (a window failing whenever it paints);
+// another failure does. A caller that tells the user itself (Guarded given somewhere for the
+// failure) gets no box.
 TEST(WorkstationError, AnErrorEscapingAHandlerIsShownOnceInABoxOnTheUserInterfaceThread)
 {
     TLoopingBoxes boxes;
@@ -116,12 +119,24 @@ TEST(WorkstationError, AnErrorEscapingAHandlerIsShownOnceInABoxOnTheUserInterfac
     Guarded("told by its caller", [] { throw EWorkstationError("Сказано вызывающим."); }, &told);
     EXPECT_TRUE(told);
     QCoreApplication::processEvents();
+    for (const QEvent::Type input : {QEvent::KeyPress, QEvent::MouseButtonPress}) {
+        QObject target;
+        if (input == QEvent::KeyPress) {
+            QKeyEvent press(input, Qt::Key_Space, Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &press);
+        } else {
+            QMouseEvent press(input, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&target, &press);
+        }
+        fail("Первая ошибка.");
+        QCoreApplication::processEvents();
+    }
     texts.clear();
     for (const TMessageBoxRequest& box : boxes.Requests())
         texts.push_back(box.Text);
     EXPECT_EQ(texts, (std::vector<QString>{"Команда не выполнена из-за внутренней ошибки программы:\n"
                                            "Position cache build failed",
-                                           "Первая ошибка."}));
+                                           "Первая ошибка.", "Первая ошибка."}));
 }
 
 } // namespace

@@ -624,6 +624,8 @@ TEST_F(MainWindow, AReadThatFailsInACommandIsToldInAMessageBoxAndTheProgramGoesO
         ShowAndPaint(*form);
         TLazyStringTree* list = form->UsersGrid();
         FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+        // The user comes to the command by the keyboard.
+        QTest::keyClick(form.get(), Qt::Key_Shift);
         const QString lost =
             c.IsContentLost ? Main_DataModule->DataConnectionName() : Main_DataModule->UserConnectionName();
         QSqlDatabase::database(lost, false).close();
