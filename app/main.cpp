@@ -3,12 +3,14 @@
 #include "app/core/single_instance.h"
 #include "app/core/toolkit_translations.h"
 #include "app/core/workstation.h"
+#include "app/core/workstation_error.h"
 #include "app/data/main_data_module.h"
 #include "app/data/records.h"
 #include "app/windows/collections/db_form.h"
 #include "app/windows/main/main_form.h"
 #include "app/windows/support/program_help.h"
 #include "platform/application_help.h"
+#include "platform/input_clock.h"
 #include "platform/message_box.h"
 #include "platform/sound_library.h"
 #include "platform/termination_request.h"
@@ -44,6 +46,10 @@ TWorkstationSteps ProductionSteps(std::unique_ptr<QApplication>& app, int& argc,
         QApplication::setApplicationDisplayName(ApplicationTitle);
         SetApplicationHelpHandler([](int helpContext) { return ShowHelp(helpContext); });
         Termination = std::make_unique<TTerminationRequest>(EndWorkstation);
+        // An error that escapes a command is shown to the user; the program goes on.
+        InstallErrorReport();
+        // Key presses are timed from the moment they were made: the clock learns from every key.
+        ProgramInputClock();
         // Viewers read RTF (the instruction files) through the RTF import.
         DVRegisterRTFImport();
         if (!InstallToolkitTranslations(*app))

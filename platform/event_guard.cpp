@@ -5,10 +5,21 @@
 #include <QMutexLocker>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace {
 
 QMutex HookLock;
 TGuardReportHook Hook;
+
+// Writes the warning; answers where and the message for the hook. Call only inside a catch block.
+std::pair<QString, QString> WarnOfCurrentException(const char* where)
+{
+    const QString place = QString::fromUtf8(where ? where : "");
+    const QString message = CurrentExceptionMessage();
+    qWarning("%s failed: %s", qUtf8Printable(place), qUtf8Printable(message));
+    return {place, message};
+}
 
 } // namespace
 
@@ -34,12 +45,19 @@ TGuardReportHook SetGuardReportHook(TGuardReportHook hook)
     return hook;
 }
 
+void LogCurrentException(const char* where) noexcept
+{
+    try {
+        WarnOfCurrentException(where);
+    } catch (...) {
+        qWarning("Reporting a failure failed");
+    }
+}
+
 void ReportCurrentException(const char* where) noexcept
 {
     try {
-        const QString place = QString::fromUtf8(where ? where : "");
-        const QString message = CurrentExceptionMessage();
-        qWarning("%s failed: %s", qUtf8Printable(place), qUtf8Printable(message));
+        const auto [place, message] = WarnOfCurrentException(where);
         TGuardReportHook hook;
         {
             QMutexLocker locker(&HookLock);

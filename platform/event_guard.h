@@ -14,29 +14,36 @@ using TGuardReportHook = std::function<void(const QString& where, const QString&
 
 // Sets the hook the application turns into a message (an empty one: only the warning) and
 // answers the hook it replaces. The hook runs on the thread that failed (a worker's failures
-// included), and what it throws is only logged.
+// included) while the exception is being handled, so that it may look at the exception itself
+// (std::current_exception); what it throws is only logged.
 TGuardReportHook SetGuardReportHook(TGuardReportHook hook);
 
 // Reports the exception being handled: a warning with where and the message, then the hook.
 // Call only inside a catch block.
 void ReportCurrentException(const char* where) noexcept;
+// Only the warning, for a caller that tells the user itself. Call only inside a catch block.
+void LogCurrentException(const char* where) noexcept;
 
 // The message of the exception being handled (what() of a standard one). Call only inside a catch block.
 QString CurrentExceptionMessage() noexcept;
 
 // Runs action from an event handler, a timer or a queued callback: an exception is reported
-// and goes no further, so Qt never sees one. Answers whether the action ran through; when it did
-// not, the exception's message goes into failure as well when one is given.
+// and goes no further, so Qt never sees one. Answers whether the action ran through. When it did
+// not and failure is given, the exception goes there and the caller tells the user of it: only
+// the warning is written, the hook is not asked.
 template <typename F>
-bool Guarded(const char* where, F&& action, QString* failure = nullptr) noexcept
+bool Guarded(const char* where, F&& action, std::exception_ptr* failure = nullptr) noexcept
 {
     try {
         std::forward<F>(action)();
         return true;
     } catch (...) {
-        if (failure)
-            *failure = CurrentExceptionMessage();
-        ReportCurrentException(where);
+        if (failure) {
+            *failure = std::current_exception();
+            LogCurrentException(where);
+        } else {
+            ReportCurrentException(where);
+        }
         return false;
     }
 }

@@ -24,6 +24,8 @@ public:
 
     void Start() { nStart = Read(); }
     void Stop() { nStop = Read(); }
+    // Stops at a reading taken earlier (the moment a key was pressed).
+    void StopAt(std::int64_t reading) { nStop = reading; }
     // The reading Start and Stop would take now.
     std::int64_t Read() const { return FSource ? FSource() : Counter(); }
     // Seconds from Start to Stop.

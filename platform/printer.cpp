@@ -42,7 +42,7 @@ TPrinter::~TPrinter()
 void TPrinter::CheckIdle() const
 {
     if (Printing())
-        throw EPrinterError("Printing in progress");
+        throw EPrinterError(TPrinterFault::Busy, FDevice->Name(), "Printing in progress");
 }
 
 void TPrinter::SetDevice(std::unique_ptr<TPrintDevice> Device)
@@ -130,7 +130,8 @@ void TPrinter::BeginDoc()
     settings.Collate = Collate;
     QPainter* painter = FDevice->BeginDoc(settings);
     if (!painter)
-        throw EPrinterError("Printer is not ready: " + FDevice->Name().toStdString());
+        throw EPrinterError(
+            TPrinterFault::NotReady, FDevice->Name(), "Printer is not ready: " + FDevice->Name().toStdString());
     FCanvas = std::make_unique<TCanvas>(painter);
     FCanvas->SetTextBackend(FTextBackend);
     FPageNumber = 1;
@@ -139,14 +140,14 @@ void TPrinter::BeginDoc()
 void TPrinter::NewPage()
 {
     if (!Printing())
-        throw EPrinterError("Printer is not printing");
+        throw EPrinterError(TPrinterFault::NotPrinting, FDevice->Name(), "Printer is not printing");
     // The canvas's state belongs to the page: a new page starts from the defaults.
     FCanvas.reset();
     QPainter* painter = FDevice->NewPage();
     if (!painter) {
         FDevice->Abort();
         FPageNumber = 0;
-        throw EPrinterError("The printer refused a new page");
+        throw EPrinterError(TPrinterFault::PageRefused, FDevice->Name(), "The printer refused a new page");
     }
     FCanvas = std::make_unique<TCanvas>(painter);
     FCanvas->SetTextBackend(FTextBackend);
@@ -156,11 +157,11 @@ void TPrinter::NewPage()
 void TPrinter::EndDoc()
 {
     if (!Printing())
-        throw EPrinterError("Printer is not printing");
+        throw EPrinterError(TPrinterFault::NotPrinting, FDevice->Name(), "Printer is not printing");
     FCanvas.reset();
     FPageNumber = 0;
     if (!FDevice->EndDoc())
-        throw EPrinterError("The printer could not finish the document");
+        throw EPrinterError(TPrinterFault::NotFinished, FDevice->Name(), "The printer could not finish the document");
 }
 
 void TPrinter::Abort()
@@ -175,7 +176,7 @@ void TPrinter::Abort()
 TCanvas& TPrinter::Canvas() const
 {
     if (!FCanvas)
-        throw EPrinterError("Printer is not printing");
+        throw EPrinterError(TPrinterFault::NotPrinting, FDevice->Name(), "Printer is not printing");
     return *FCanvas;
 }
 

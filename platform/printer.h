@@ -28,12 +28,19 @@ struct TPrintJobSettings
     bool Collate = false;
 };
 
-// Misuse of the printer (a canvas asked for outside a job, a job begun twice) and a device that
-// refuses a job.
+// What went wrong with the printer: misuse (a job begun while one runs, the job's canvas or
+// pages asked for outside a job) or a device that refuses a job, a page or the job's end.
+enum class TPrinterFault { Busy, NotReady, NotPrinting, PageRefused, NotFinished };
+
+// A printer failure: its fault, the device's name and the English message.
 class EPrinterError : public std::runtime_error
 {
 public:
-    explicit EPrinterError(const std::string& Message) : std::runtime_error(Message) { }
+    EPrinterError(TPrinterFault Fault, const QString& PrinterName, const std::string& Message)
+        : std::runtime_error(Message), Fault(Fault), PrinterName(PrinterName) { }
+
+    TPrinterFault Fault;
+    QString PrinterName;
 };
 
 // What an output device offers and does. Lengths are device pixels; the printable area is given

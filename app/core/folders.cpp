@@ -39,8 +39,8 @@ QString TempFolderBase()
 } // namespace
 
 ETempFolderError::ETempFolderError(const QString& folder)
-    : std::runtime_error(
-          QStringLiteral("Не удалось создать личную временную папку %1.").arg(QDir::toNativeSeparators(folder)).toStdString())
+    : EWorkstationError(
+          QStringLiteral("Не удалось создать личную временную папку %1.").arg(QDir::toNativeSeparators(folder)))
 {
 }
 

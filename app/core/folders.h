@@ -1,6 +1,8 @@
 // The workstation's folders: program and data folders, portable layout, special and temporary folders.
 #pragma once
 
+#include "app/core/workstation_error.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -23,7 +25,7 @@ struct TFolders
 bool IsPortable(const QString& appFolder);
 
 // Raised when the program's temporary folder cannot be made or is not the user's own.
-class ETempFolderError : public std::runtime_error
+class ETempFolderError : public EWorkstationError
 {
 public:
     explicit ETempFolderError(const QString& folder);

@@ -1,5 +1,7 @@
 #include "app/core/workstation.h"
 
+#include "app/core/workstation_error.h"
+
 #include <exception>
 
 namespace {
@@ -32,7 +34,7 @@ int RunWorkstation(const TWorkstationSteps& steps)
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         } catch (...) {
-            error = QStringLiteral("Unknown error.");
+            error = ErrorText(std::current_exception());
         }
         // The teardown runs whatever happened above.
         for (const auto* step : {&steps.FreeDataModule, &steps.FreeApplication}) {

@@ -34,7 +34,8 @@ using TStatus = std::array<ISC_STATUS, ISC_STATUS_LENGTH>;
             text += QStringLiteral(" - ");
         text += QString::fromUtf8(line.data());
     }
-    throw EDataError(text.isEmpty() ? std::string("The database call failed.") : text.toStdString());
+    throw EDataError(text.isEmpty() ? QStringLiteral("База данных не выполнила запрос и не сообщила причину.")
+                                    : text);
 }
 
 void Check(ISC_STATUS result, const TStatus& status)
@@ -57,7 +58,7 @@ std::vector<char> TransactionBlock(const QStringList& params)
         const auto* option = std::find_if(std::begin(options), std::end(options),
                                           [&](const auto& o) { return param == QLatin1String(o.first); });
         if (option == std::end(options))
-            throw EDataError("Unknown transaction parameter " + param.toStdString() + ".");
+            throw EDataError(QStringLiteral("Неизвестный параметр транзакции %1.").arg(param));
         block.push_back(option->second);
     }
     return block;
@@ -142,7 +143,7 @@ void Bind(TDescriptors& in, int i, const QString& name, const QVariant& value)
     case QMetaType::QString: {
         const QByteArray text = value.toString().toUtf8();
         if (text.size() > 0x7fff)
-            throw EDataError("The parameter " + name.toStdString() + " is too long.");
+            throw EDataError(QStringLiteral("Значение параметра %1 слишком длинное.").arg(name));
         var.sqltype = SQL_TEXT | 1;
         var.sqlsubtype = CharsetUtf8;
         var.sqlscale = 0;
@@ -151,7 +152,8 @@ void Bind(TDescriptors& in, int i, const QString& name, const QVariant& value)
         return;
     }
     default:
-        throw EDataError("The parameter " + name.toStdString() + " has a type the database does not take here.");
+        throw EDataError(QStringLiteral("Значение параметра %1 имеет тип, который база данных здесь не принимает.")
+                             .arg(name));
     }
 }
 
@@ -177,8 +179,8 @@ QMetaType PrepareColumn(TDescriptors& out, int i)
         var.sqlscale = 0;
         var.sqllen = sizeof(double);
     } else {
-        throw EDataError("The column " + QByteArray(var.aliasname, var.aliasname_length).toStdString()
-                         + " has a type that is not read here.");
+        throw EDataError(QStringLiteral("Столбец %1 имеет тип, который здесь не читается.")
+                             .arg(QString::fromUtf8(var.aliasname, var.aliasname_length)));
     }
     out.Buffer(i);
     return field;
@@ -259,7 +261,7 @@ std::pair<QByteArray, QStringList> PositionalStatement(const QString& sql)
 TClientTransaction::TClientTransaction(const QSqlDatabase& db, const QStringList& params)
 {
     if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QIBASE"))
-        throw EDataError("The database is not connected.");
+        throw EDataError(NotConnectedText);
     FDatabase = db.driver()->handle().value<isc_db_handle>();
     const std::vector<char> block = TransactionBlock(params);
     TStatus status{};
@@ -303,14 +305,14 @@ TClientRows TClientTransaction::Execute(const QString& sql, const std::vector<st
     if (!names.isEmpty()) {
         Check(isc_dsql_describe_bind(status.data(), statement.Handle(), SQLDA_VERSION1, in.Area()), status);
         if (in.Area()->sqld != names.size())
-            throw EDataError("The statement's parameters do not match its text.");
+            throw EDataError(QStringLiteral("Параметры запроса не соответствуют его тексту."));
         for (int i = 0; i < names.size(); ++i) {
             const QString& name = names[i];
             auto it = std::find_if(params.begin(), params.end(), [&name](const auto& param) {
                 return param.first.compare(name, Qt::CaseInsensitive) == 0;
             });
             if (it == params.end())
-                throw EDataError("The parameter " + name.toStdString() + " has no value.");
+                throw EDataError(NoParamValueText.arg(name));
             Bind(in, i, name, it->second);
         }
     }

@@ -8,19 +8,24 @@
 
 namespace {
 
-QString ErrorText(const QSqlError& error)
+QString DriverErrorText(const QSqlError& error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-[[noreturn]] void Fail(const QString& text) { throw EDataError(text.toStdString()); }
+[[noreturn]] void Fail(const QString& text) { throw EDataError(text); }
+
+[[noreturn]] void FailNotStarted(const QString& transaction)
+{
+    Fail(QStringLiteral("Транзакция %1 не начата.").arg(transaction));
+}
 
 QSqlDatabase Connection(const QString& name)
 {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid() || !db.isOpen())
-        Fail(QStringLiteral("The database is not connected."));
+        Fail(NotConnectedText);
     return db;
 }
 
@@ -44,14 +49,14 @@ TDataTransaction::~TDataTransaction() = default;
 void TDataTransaction::StartTransaction()
 {
     if (FClient)
-        Fail(QStringLiteral("The transaction %1 is already started.").arg(FName));
+        Fail(QStringLiteral("Транзакция %1 уже начата.").arg(FName));
     FClient = std::make_unique<TClientTransaction>(Connection(FConnectionName), FParams);
 }
 
 void TDataTransaction::Commit()
 {
     if (!FClient)
-        Fail(QStringLiteral("The transaction %1 is not started.").arg(FName));
+        FailNotStarted(FName);
     FClient->Commit();
     FClient.reset();
 }
@@ -61,7 +66,7 @@ void TDataTransaction::Rollback()
     // The transaction ends even when the database cannot be told: freeing it rolls it back.
     const std::unique_ptr<TClientTransaction> client = std::move(FClient);
     if (!client)
-        Fail(QStringLiteral("The transaction %1 is not started.").arg(FName));
+        FailNotStarted(FName);
     client->Rollback();
 }
 
@@ -69,7 +74,7 @@ TClientRows TDataTransaction::Execute(const QString& sql, const std::vector<std:
                                       bool fetch)
 {
     if (!FClient)
-        Fail(QStringLiteral("The transaction %1 is not started.").arg(FName));
+        FailNotStarted(FName);
     return FClient->Execute(sql, params, fetch);
 }
 
@@ -108,17 +113,17 @@ void TDataQuery::Run(bool fetch)
     QSqlQuery q(Connection(FConnectionName));
     q.setForwardOnly(true);
     if (!q.prepare(FSQL))
-        Fail(ErrorText(q.lastError()));
+        Fail(DriverErrorText(q.lastError()));
     for (const QString& name : Placeholders(FSQL)) {
         auto it = std::find_if(FParams.begin(), FParams.end(), [&](const auto& param) {
             return param.first.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (it == FParams.end())
-            Fail(QStringLiteral("The parameter %1 has no value.").arg(name));
+            Fail(NoParamValueText.arg(name));
         q.bindValue(':' + name, it->second);
     }
     if (!q.exec())
-        Fail(ErrorText(q.lastError()));
+        Fail(DriverErrorText(q.lastError()));
     if (!fetch)
         return;
     std::vector<std::vector<QVariant>> rows;
@@ -132,7 +137,7 @@ void TDataQuery::Run(bool fetch)
     }
     // A selectable procedure runs while its rows are fetched: its errors show here.
     if (q.lastError().isValid())
-        Fail(ErrorText(q.lastError()));
+        Fail(DriverErrorText(q.lastError()));
     Keep(fields, std::move(rows));
 }
 

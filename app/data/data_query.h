@@ -1,6 +1,7 @@
 // Database connections, transactions and queries over QIBASE, with whole fetched result sets.
 #pragma once
 
+#include "app/core/workstation_error.h"
 #include "app/data/client_transaction.h"
 
 #include <QHash>
@@ -14,13 +15,18 @@
 #include <utility>
 #include <vector>
 
-// A database error; what() is the database's own text.
-class EDataError : public std::runtime_error
+// A database error: the database engine's own text, or the workstation's when the engine gave
+// none (no connection, a statement the workstation cannot run).
+class EDataError : public EWorkstationError
 {
 public:
-    using std::runtime_error::runtime_error;
-    QString Text() const { return QString::fromUtf8(what()); }
+    using EWorkstationError::EWorkstationError;
 };
+
+// The texts of failures that statements run through the driver and through the client library
+// both meet (%1: the parameter's name).
+inline const QString NotConnectedText = QStringLiteral("Нет соединения с базой данных.");
+inline const QString NoParamValueText = QStringLiteral("Параметру %1 не задано значение.");
 
 // A transaction of one connection, started with its parameters ("read_committed",
 // "rec_version", "nowait" and the like) through the database client library on the

@@ -1,5 +1,6 @@
 #include "app/data/main_data_module.h"
 
+#include "app/core/workstation_error.h"
 #include "platform/local_drive.h"
 #include "platform/message_box.h"
 
@@ -25,8 +26,7 @@ QString UniqueSuffix()
 
 void ShowStartupError(const QString& text)
 {
-    ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok,
-                             TMsgIcon::Error);
+    ShowMessageBox(ErrorCaption, text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 } // namespace

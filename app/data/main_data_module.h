@@ -44,6 +44,7 @@ public:
     // Names of the Qt connections (for components that build their own queries).
     const QString& UserConnectionName() const { return FUserConnection; }
     const QString& DataConnectionName() const { return FDataConnection; }
+    const QString& UpdateConnectionName() const { return FUpdateConnection; }
 
     // Collections (DB_IBQuery).
     bool RefreshDatabases(int ADB_ID);

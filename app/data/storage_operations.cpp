@@ -28,7 +28,7 @@ bool TMain_DataModule::RunWrite(const QString& sql, const std::function<void(TDa
             const QVariant id = Update_IBQuery.FieldByName(resultField);
             Update_IBQuery.Close();
             if (id.isNull())
-                throw EDataError("The procedure returned no " + resultField.toStdString() + ".");
+                throw EDataError(QStringLiteral("Процедура не вернула значение %1.").arg(resultField));
             *result = id.toInt();
         }
         Update_IBTransaction.Commit();
@@ -297,7 +297,7 @@ QString TMain_DataModule::GetCategoryIntepretation(int ID_Category)
         Interpet_IBQuery.Open();
     if (!Interpet_IBQuery.Locate("ID_CATEGORY", ID_Category + 1))
         return {};
-    return TextOf(Interpet_IBQuery.FieldByName("CATEGORY_INTERPRETATION"));
+    return TextOf(Interpet_IBQuery.FieldByName("Category_Interpretation"));
 }
 
 QString TMain_DataModule::GetXMLTemplates(const QString& Key)

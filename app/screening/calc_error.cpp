@@ -14,8 +14,8 @@ bool RunCalculation(const std::function<void()>& calculation)
     try {
         calculation();
         return true;
-    } catch (const std::exception& e) {
-        ShowCalcError(QString::fromStdString(e.what()));
+    } catch (...) {
+        ShowCalcError(ErrorText(std::current_exception()));
     }
     return false;
 }

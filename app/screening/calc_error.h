@@ -1,17 +1,17 @@
 // Failures of a scoring run: reported to the psychologist, the scored values stay as they were.
 #pragma once
 
+#include "app/core/workstation_error.h"
+
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 // A stored answer list or the content that scoring reads is unusable.
-class ECalcError : public std::runtime_error
+class ECalcError : public EWorkstationError
 {
 public:
-    explicit ECalcError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString Text() const { return QString::fromStdString(what()); }
+    using EWorkstationError::EWorkstationError;
 };
 
 // The warning box "Ошибка расчета" with Text.

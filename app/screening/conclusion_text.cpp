@@ -10,13 +10,6 @@
 #include <cstring>
 #include <string>
 
-EConclusionError::EConclusionError(const QString& Message)
-    : std::runtime_error(Message.toStdString())
-{
-}
-
-QString EConclusionError::Text() const { return QString::fromStdString(what()); }
-
 QString FormatFloat00(double Value, const QLocale& Locale)
 {
     if (!std::isfinite(Value))

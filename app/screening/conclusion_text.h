@@ -1,6 +1,7 @@
 // Text helpers of the conclusion documents: number, date and age formats, and placeholder filling.
 #pragma once
 
+#include "app/core/workstation_error.h"
 #include "app/data/records.h"
 
 #include <QDate>
@@ -8,15 +9,13 @@
 #include <QLocale>
 #include <QString>
 
-#include <stdexcept>
 #include <string>
 
 // A conclusion that cannot be built (a broken template, no scored results).
-class EConclusionError : public std::runtime_error
+class EConclusionError : public EWorkstationError
 {
 public:
-    explicit EConclusionError(const QString& Message);
-    QString Text() const;
+    using EWorkstationError::EWorkstationError;
 };
 
 // "0.00": two decimals with the locale's decimal separator. The value is first

@@ -84,6 +84,20 @@ TEST(EventGuard, ReportsWhereAndWhatAndAnswersWhetherTheActionRanThrough)
     EXPECT_EQ(recorder.Reports[1].Message, "Unknown error.");
 }
 
+// A caller that takes the failure tells the user itself: it gets the error, and the hook, which
+// would tell the user as well, is not asked.
+TEST(EventGuard, ACallerThatTakesTheFailureGetsTheErrorAndTheHookIsNotAsked)
+{
+    TReportRecorder recorder;
+    std::exception_ptr failure;
+    EXPECT_TRUE(Guarded("key", [] {}, &failure));
+    EXPECT_FALSE(failure);
+    EXPECT_FALSE(Guarded("key", [] { throw std::range_error("no such block"); }, &failure));
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), std::range_error);
+    EXPECT_TRUE(recorder.Reports.empty());
+}
+
 TEST(EventGuard, AThrowingHookIsOnlyLoggedAndTheHookCanBeRemoved)
 {
     TGuardReportHook previous = SetGuardReportHook([](const QString&, const QString&) {

@@ -1,5 +1,6 @@
 #include "app/screening/common/answers_keeper.h"
 
+#include "app/core/workstation_error.h"
 #include "platform/message_box.h"
 
 #include <QDateTime>
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <exception>
 
 namespace {
 
@@ -64,11 +67,18 @@ bool StoreOrKeepAnswers(const std::function<bool()>& store, const QString& dataF
 {
     const QString caption = QStringLiteral("Ошибка сохранения результатов");
     for (;;) {
-        if (store())
-            return true;
-        if (ShowMessageBox(caption,
-                           "Результаты тестирования не сохранены. Повторить сохранение?",
-                           TMsgButtons::YesNo, TMsgIcon::Question, TMsgResult::Yes) != TMsgResult::No)
+        // A refused write has shown the database's text; a store that could not even begin says why
+        // in the question.
+        QString question = QStringLiteral("Результаты тестирования не сохранены. Повторить сохранение?");
+        try {
+            if (store())
+                return true;
+        } catch (...) {
+            question = "Результаты тестирования не сохранены:\n" + ErrorText(std::current_exception()) +
+                       "\n\nПовторить сохранение?";
+        }
+        if (ShowMessageBox(caption, question, TMsgButtons::YesNo, TMsgIcon::Question, TMsgResult::Yes) !=
+            TMsgResult::No)
             continue;
         const QString file = KeepAnswersInFile(dataFolder, test, user);
         if (!file.isEmpty()) {

@@ -17,10 +17,11 @@ enum class TKeptTest { Quest, Pelmar };
 // empty string when the file could not be written.
 QString KeepAnswersInFile(const QString& folder, TKeptTest test, const TUser& user);
 
-// Runs store (which reports its own failure) until it succeeds or the psychologist gives up.
-// After a failure the question "Результаты тестирования не сохранены. Повторить сохранение?"
-// (Yes retries, the default); No keeps the answers with KeepAnswersInFile in dataFolder and
-// says where, or, when even that fails, shows the answers so that they can be written down.
-// Answers whether the database holds the answers.
+// Runs store until it succeeds or the psychologist gives up. Store answers false after it has
+// reported its failure, or raises an error, whose text the question then gives. After a failure
+// the question "Результаты тестирования не сохранены. Повторить сохранение?" (Yes retries, the
+// default); No keeps the answers with KeepAnswersInFile in dataFolder and says where, or, when
+// even that fails, shows the answers so that they can be written down. Answers whether the
+// database holds the answers.
 bool StoreOrKeepAnswers(const std::function<bool()>& store, const QString& dataFolder, TKeptTest test,
                         const TUser& user);

@@ -1,13 +1,10 @@
 // Test content that cannot be used to run a test (missing statements or sentences, a broken block).
 #pragma once
 
-#include <QString>
+#include "app/core/workstation_error.h"
 
-#include <stdexcept>
-
-class ETestContentError : public std::runtime_error
+class ETestContentError : public EWorkstationError
 {
 public:
-    explicit ETestContentError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString Text() const { return QString::fromStdString(what()); }
+    using EWorkstationError::EWorkstationError;
 };

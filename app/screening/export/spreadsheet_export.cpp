@@ -1,5 +1,6 @@
 #include "app/screening/export/spreadsheet_export.h"
 
+#include "app/core/workstation_error.h"
 #include "app/data/main_data_module.h"
 #include "app/screening/conclusion_text.h"
 #include "app/screening/data_module_content.h"
@@ -15,16 +16,20 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,13 +164,13 @@ void FillSheet(TExportKind kind, TOdsSpreadsheet& sheet, const TSpreadsheetExpor
 QString WriteDocument(const TOdsSpreadsheet& sheet, const QString& folder, const QString& baseName)
 {
     const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
-    QTemporaryFile file(QDir(dir).filePath(baseName + "-XXXXXX.ots"));
-    file.setAutoRemove(false);
-    if (!file.open())
+    QByteArray path = QFile::encodeName(QDir(dir).filePath(baseName + "-XXXXXX.ots"));
+    const int file = mkstemps(path.data(), 4);
+    if (file < 0)
         throw EPackageError(QString("Не удалось создать файл в папке %1: %2.")
-                                .arg(QDir::toNativeSeparators(dir), file.errorString()));
-    const QString name = file.fileName();
-    file.close();
+                                .arg(QDir::toNativeSeparators(dir), SystemErrorText(errno)));
+    close(file);
+    const QString name = QFile::decodeName(path);
     auto removeOnFailure = OnScopeFail([&name] { QFile::remove(name); });
     sheet.Save(name, true);
     return name;
@@ -209,8 +214,8 @@ QString SaveWhereChosen(TExportKind kind, const TOdsSpreadsheet& sheet, const QS
         try {
             sheet.Save(chosen, false);
             return chosen;
-        } catch (const std::exception& e) {
-            ShowMessageBox(ExportCaption, QString::fromUtf8(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+        } catch (const std::exception&) {
+            ShowMessageBox(ExportCaption, ErrorText(std::current_exception()), TMsgButtons::Ok, TMsgIcon::Error);
             suggested = chosen;
         }
     }
@@ -240,13 +245,13 @@ QString Export(TExportKind kind, const TSpreadsheetExportContext& context)
         sheet = TOdsSpreadsheet::Load(templatePath);
         try {
             FillSheet(kind, *sheet, context);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (const std::exception&) {
+            failure = ErrorText(std::current_exception());
         }
         file = WriteDocument(*sheet, context.OutputFolder, QFileInfo(templatePath).completeBaseName());
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         written();
-        ShowMessageBox(ExportCaption, QString::fromUtf8(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+        ShowMessageBox(ExportCaption, ErrorText(std::current_exception()), TMsgButtons::Ok, TMsgIcon::Error);
         return {};
     }
     written();

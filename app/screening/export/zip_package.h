@@ -1,18 +1,18 @@
 // A zip package read whole into memory and written back: the container of OpenDocument files.
 #pragma once
 
+#include "app/core/workstation_error.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
 #include <vector>
 
 // A package that cannot be read or written; the text names the file and the cause.
-class EPackageError : public std::runtime_error
+class EPackageError : public EWorkstationError
 {
 public:
-    explicit EPackageError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
-    QString Text() const { return QString::fromStdString(what()); }
+    using EWorkstationError::EWorkstationError;
 };
 
 struct TPackageEntry

@@ -1,5 +1,6 @@
 #include "app/screening/launcher/test_launcher.h"
 
+#include "app/core/workstation_error.h"
 #include "app/screening/common/test_content_error.h"
 #include "app/screening/launcher/input_password_form.h"
 #include "app/screening/pelmar/cue_player.h"
@@ -87,7 +88,7 @@ void RunQuest(const TUser& user, const TTestLauncherContext& context, bool& isTe
 // Says why the timed test ended before its end (nothing of it is stored then).
 void ShowWhyTestEnded(const QString& text)
 {
-    ShowMessageBox(QStringLiteral("Ошибка"), text, TMsgButtons::Ok, TMsgIcon::Error);
+    ShowMessageBox(ErrorCaption, text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 // Asks the cue's output for something that may take a while (opening it, waiting until it plays),
@@ -185,7 +186,7 @@ void LaunchTest(const QString& Kind, const std::optional<TUser>& SelectedUser, c
         else
             RunQuest(user, context, isTesteeAtScreen);
     } catch (const ETestContentError& e) {
-        ShowMessageBox(QStringLiteral("Ошибка"), e.Text(), TMsgButtons::Ok, TMsgIcon::Error);
+        ShowMessageBox(ErrorCaption, e.Text(), TMsgButtons::Ok, TMsgIcon::Error);
     } catch (...) {
         failure = std::current_exception();
     }

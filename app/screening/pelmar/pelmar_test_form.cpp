@@ -1,10 +1,12 @@
 #include "app/screening/pelmar/pelmar_test_form.h"
 
+#include "app/core/workstation_error.h"
 #include "app/data/main_data_module.h"
 #include "app/screening/common/answers_keeper.h"
 #include "app/screening/common/workstation_form.h"
 #include "app/screening/pelmar/cue_player.h"
 #include "platform/event_guard.h"
+#include "platform/input_clock.h"
 #include "platform/timer_service.h"
 
 #include <QCloseEvent>
@@ -61,6 +63,14 @@ TPelmarTest_Form::TPelmarTest_Form(const TUser& AUser, bool AIsTraining, std::un
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(ArialFont(12, true));
     setFocusPolicy(Qt::StrongFocus);
+    if (FContext.InputClock) {
+        FInputClock = FContext.InputClock;
+    } else if (FContext.Counter) {
+        FOwnInputClock = std::make_unique<TInputClock>(FContext.Counter);
+        FInputClock = FOwnInputClock.get();
+    } else {
+        FInputClock = &ProgramInputClock();
+    }
 
     FContext.Timers->SetCallback([this](int id) {
         if (id == IntervalBlock_TimerId)
@@ -86,16 +96,16 @@ TPelmarTest_Form::~TPelmarTest_Form()
 
 void TPelmarTest_Form::Run(const char* where, const std::function<void()>& handler)
 {
-    QString failure;
+    std::exception_ptr failure;
     if (!Guarded(where, handler, &failure))
         FailRun(failure);
 }
 
-void TPelmarTest_Form::FailRun(const QString& failure)
+void TPelmarTest_Form::FailRun(const std::exception_ptr& failure)
 {
     // An error after the run's end does not undo the end.
     if (!IsCloseForm && !Failure)
-        Failure = failure;
+        Failure = ErrorText(failure);
     AbandonRun();
 }
 
@@ -214,9 +224,13 @@ void TPelmarTest_Form::BlockStep()
 void TPelmarTest_Form::FormKeyDown(QKeyEvent* event)
 {
     const int key = event->key();
+    // A key is timed to the moment it was pressed, which the program may handle much later. One
+    // pressed before the cue was asked for, or before the sentence was shown, was pressed when no
+    // cue sounded or no sentence waited: it stops nothing and judges nothing.
+    const std::int64_t pressed = FInputClock->TimeOf(*event);
     if (IsPelmar) {
-        if (key == Qt::Key_Space) {
-            PelmarTimer.Stop();
+        if (key == Qt::Key_Space && pressed >= PelmarTimer.nStart) {
+            PelmarTimer.StopAt(pressed);
             StartReactionAtCueOnset();
             FContext.CuePlayer->StopCue();
             Append(TimePelmars, QString::number(PelmarTimer.ElapsedMicroseconds()));
@@ -230,13 +244,15 @@ void TPelmarTest_Form::FormKeyDown(QKeyEvent* event)
         QDialog::keyPressEvent(event);
         return;
     }
+    if (pressed < AnswerTimer.nStart)
+        return;
     if (key == Qt::Key_Left) {
-        AnswerTimer.Stop();
+        AnswerTimer.StopAt(pressed);
         SaveAnswer(true);
         SetTextColor(SentenceLabel(Sent->NumSentence()), Qt::red);
         BlockStep();
     } else if (key == Qt::Key_Right) {
-        AnswerTimer.Stop();
+        AnswerTimer.StopAt(pressed);
         SaveAnswer(false);
         BlockStep();
     }
@@ -254,7 +270,7 @@ void TPelmarTest_Form::SaveToDB()
 
 void TPelmarTest_Form::keyPressEvent(QKeyEvent* event)
 {
-    QString failure;
+    std::exception_ptr failure;
     if (!Guarded("TPelmarTest_Form.FormKeyDown", [&] { FormKeyDown(event); }, &failure))
         FailRun(failure);
 }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ class QCloseEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class TInputClock;
 class TMain_DataModule;
 class TTimerService;
 
@@ -32,6 +34,9 @@ struct TPelmarRunContext
     TTimerService* Timers = nullptr;
     // The stopwatches' clock; empty: the monotonic clock.
     TFastTimer::TCounterSource Counter;
+    // When the keys were pressed, on the stopwatches' clock; null: the program's input clock, or
+    // with a Counter given, one of the window's own over it.
+    TInputClock* InputClock = nullptr;
     // Seeds of the cue plan; empty: the clock's low bits.
     TSeedSource Seed;
     // The pause after each block.
@@ -73,7 +78,7 @@ public:
     bool IsCloseForm = false;
     // The cue's output failed during the run, which then ended without storing anything.
     bool IsSoundLost = false;
-    // The message of an error raised in a handler of the window, which ended the run there.
+    // What the user reads of an error raised in a handler of the window, which ended the run there.
     std::optional<QString> Failure;
     TUser User;
     // The answer stopwatch and the cue-reaction stopwatch.
@@ -106,11 +111,14 @@ private:
     // Runs a handler; when it fails the run cannot go on (FailRun).
     void Run(const char* where, const std::function<void()>& handler);
     // A handler failed: the run ends (AbandonRun), and Failure tells why.
-    void FailRun(const QString& failure);
+    void FailRun(const std::exception_ptr& failure);
     // Stops the timers and lets the window close.
     void AbandonRun();
 
     TPelmarRunContext FContext;
+    // The window's own clock of the key presses, when the context gives none.
+    std::unique_ptr<TInputClock> FOwnInputClock;
+    TInputClock* FInputClock = nullptr;
 };
 
 // Runs one run of the timed test (the training run, or the stored main run) modally for the

@@ -1,11 +1,12 @@
 #include "app/screening/pelmar/wave_samples.h"
 
+#include "app/core/workstation_error.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
@@ -102,10 +103,10 @@ std::vector<float> ReadWaveSamples(const QString& path, int Rate)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QString("Звуковой файл %1 не найден.").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw EWorkstationError(QString("Звуковой файл %1 не найден.").arg(QDir::toNativeSeparators(path)));
     std::optional<std::vector<float>> samples = DecodeWaveSamples(file.readAll(), Rate);
     if (!samples)
-        throw std::runtime_error(
-            QString("Звуковой файл %1 не может быть воспроизведен.").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw EWorkstationError(
+            QString("Звуковой файл %1 не может быть воспроизведен.").arg(QDir::toNativeSeparators(path)));
     return std::move(*samples);
 }

@@ -11,6 +11,6 @@
 // mono), resampled linearly to Rate, in -1..1. Empty when the data are not such a file.
 std::optional<std::vector<float>> DecodeWaveSamples(const QByteArray& data, int Rate);
 
-// The samples of the wave file at path; throws std::runtime_error naming the file when it is
+// The samples of the wave file at path; throws EWorkstationError naming the file when it is
 // missing or not a PCM wave file.
 std::vector<float> ReadWaveSamples(const QString& path, int Rate);

@@ -1,6 +1,7 @@
 // The results window's three charts: their data from the scores, and their pictures drawn off-screen for the conclusion.
 #pragma once
 
+#include "app/core/workstation_error.h"
 #include "app/screening/pelmar_test_result.h"
 #include "app/screening/quest_test_result.h"
 
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 
 class QChart;
 class QGraphicsScene;
@@ -91,8 +91,8 @@ private:
 };
 
 // A chart picture that could not be written.
-class EChartError : public std::runtime_error
+class EChartError : public EWorkstationError
 {
 public:
-    explicit EChartError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
+    using EWorkstationError::EWorkstationError;
 };

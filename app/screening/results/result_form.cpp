@@ -1,6 +1,7 @@
 #include "app/screening/results/result_form.h"
 
 #include "app/core/app_settings.h"
+#include "app/core/workstation_error.h"
 #include "app/core/folders.h"
 #include "app/core/form_placement.h"
 #include "app/data/main_data_module.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -249,9 +251,9 @@ void TResult_Form::ShowTestResult(int Kind)
             ShowMessageBox(QStringLiteral("Заключение"),
                 QStringLiteral("Не все рисунки заключения удалось прочитать:\n") + pictures.join(u'\n'), TMsgButtons::Ok,
                 TMsgIcon::Warning);
-    } catch (const std::exception& e) {
+    } catch (...) {
         ClearView();
-        ShowMessageBox(QStringLiteral("Ошибка"), QString::fromStdString(e.what()), TMsgButtons::Ok, TMsgIcon::Error);
+        ShowMessageBox(ErrorCaption, ErrorText(std::current_exception()), TMsgButtons::Ok, TMsgIcon::Error);
     }
 }
 

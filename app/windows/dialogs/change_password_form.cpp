@@ -1,5 +1,6 @@
 #include "app/windows/dialogs/change_password_form.h"
 
+#include "app/core/workstation_error.h"
 #include "app/windows/support/dialog_parts.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
@@ -63,7 +64,7 @@ QString TChangePassword_Form::Password() const
 void TChangePassword_Form::OkClick()
 {
     if (NewPassword_Edit->text() != ConfirmPassword_Edit->text()) {
-        ShowMessageBox(QStringLiteral("Ошибка"), QStringLiteral("Пароли не совпадают! Повторите ввод пароля!"),
+        ShowMessageBox(ErrorCaption, QStringLiteral("Пароли не совпадают! Повторите ввод пароля!"),
                        TMsgButtons::Ok, TMsgIcon::Error);
         NewPassword_Edit->setFocus();
         return;

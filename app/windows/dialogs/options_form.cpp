@@ -2,6 +2,7 @@
 
 #include "app/core/app_security.h"
 #include "app/core/app_settings.h"
+#include "app/core/workstation_error.h"
 #include "app/data/main_data_module.h"
 #include "app/windows/dialogs/change_password_form.h"
 #include "app/windows/support/dialog_parts.h"
@@ -146,7 +147,7 @@ void TOptions_Form::ApplySettings()
 void TOptions_Form::WriteSettings()
 {
     if (!ProgramOptions.Write())
-        ShowMessageBox(QStringLiteral("Ошибка"),
+        ShowMessageBox(ErrorCaption,
                        QStringLiteral("Не удалось записать настройки в файл %1! Они действуют до выхода из программы.")
                            .arg(QDir::toNativeSeparators(ProgramOptions.IniFileName())),
                        TMsgButtons::Ok, TMsgIcon::Error);

@@ -3,6 +3,7 @@
 #include "app/core/dravik_application.h"
 #include "app/core/form_placement.h"
 #include "app/core/workstation.h"
+#include "app/core/workstation_error.h"
 #include "app/windows/collections/collection_password.h"
 #include "app/windows/dialogs/change_password_form.h"
 #include "app/windows/dialogs/help_form.h"
@@ -20,8 +21,6 @@
 #include <QUrl>
 
 namespace {
-
-const QString ErrorCaption = QStringLiteral("Ошибка");
 
 // The topics that windows ask for by their help context: a page, and the section of the window
 // where a page tells of several windows.

@@ -111,3 +111,13 @@ TEST(RunWorkstation, EscapingErrorIsReportedAfterTheTeardown)
         EXPECT_EQ(r.Log, c.Before + after);
     }
 }
+
+// An error of no known kind is reported in Russian as well.
+TEST(RunWorkstation, AnErrorOfNoKnownKindIsReportedAsUnknown)
+{
+    TRecorder r;
+    TWorkstationSteps steps = r.Steps();
+    steps.GetSettings = [] { throw 42; };
+    EXPECT_EQ(RunWorkstation(steps), 1);
+    EXPECT_TRUE(r.Log.contains("report: Неизвестная ошибка.")) << r.Log.join(", ").toStdString();
+}

@@ -5,8 +5,10 @@
 #include "platform/timer_service.h"
 #include "tests/app/screening/support/window_test_support.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
@@ -48,6 +50,15 @@ protected:
     }
 
     void Key(Qt::Key key) { QTest::keyClick(form.get(), key); }
+    // A key handed to the window as the windowing system hands it: stamped with the moment it was
+    // pressed (-1: no stamp) on the windowing clock, which lies 7,000,000 ms ahead of the test's.
+    void SendKey(Qt::Key key, qint64 pressedAt)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        if (pressedAt >= 0)
+            event.setTimestamp(static_cast<quint64>(pressedAt + 7000000));
+        QApplication::sendEvent(form.get(), &event);
+    }
     void Wait(int ms) { timers.Advance(ms); }
     qint64 Now() const { return timers.Now(); }
 
@@ -271,7 +282,8 @@ TEST_F(PelmarTestForm, RunThatFailsLetsTheWindowClose)
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(timers.IsActive(TPelmarTest_Form::Pelmar_TimerId));
     EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
-    EXPECT_EQ(form->Failure.value_or("(none)").toStdString(), "no sound service");
+    EXPECT_EQ(form->Failure.value_or("(none)").toStdString(),
+              "Команда не выполнена из-за внутренней ошибки программы:\nno sound service");
     form.reset();
 }
 
@@ -306,6 +318,82 @@ TEST_F(PelmarTestForm, ReactionRunsFromTheCuesOnset)
         EXPECT_EQ(form->TimePelmars, c.Stored);
         form.reset();
     }
+}
+
+// The program may handle a key long after it was pressed (a stall): the reaction and the answer
+// are timed to the moment the key was pressed, which its time stamp tells on the windowing clock,
+// learnt from a key handled at once before. A key without a stamp is timed when it is handled.
+// Times are ms from the cue's start, which comes 1,000 ms after the first sentence's display.
+TEST_F(PelmarTestForm, KeysAreTimedToTheMomentTheyWerePressedNotWhenTheyAreHandled)
+{
+    struct TCase
+    {
+        const char* Name;
+        // The Space and then the Right arrow on the first sentence: pressed at (-1: no stamp) and
+        // handled at.
+        int SpacePressed;
+        int SpaceHandled;
+        int RightPressed;
+        int RightHandled;
+        const char* Reaction;
+        const char* Answer;
+    };
+    const TCase cases[] = {
+        {"Space in a 1.5 s stall", 664, 1650, 1800, 1800, "664", "2800"},
+        {"Space in a 5 s stall, the arrow in another", 698, 5150, 5400, 6100, "698", "6400"},
+        {"both handled at once", 1925, 1925, 2000, 2000, "1925", "3000"},
+        {"keys without a stamp", -1, 1650, -1, 1900, "1650", "2900"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start(true);
+        const qint64 shown = Now();
+        SendKey(Qt::Key_Shift, Now());
+        Wait(1000);
+        ASSERT_TRUE(form->IsPelmar);
+        const qint64 cue = Now();
+        ASSERT_EQ(cue, shown + 1000);
+        Wait(c.SpaceHandled);
+        SendKey(Qt::Key_Space, c.SpacePressed < 0 ? -1 : cue + c.SpacePressed);
+        EXPECT_FALSE(form->IsPelmar);
+        EXPECT_EQ(form->TimePelmars, c.Reaction);
+        Wait(c.RightHandled - c.SpaceHandled);
+        SendKey(Qt::Key_Right, c.RightPressed < 0 ? -1 : cue + c.RightPressed);
+        EXPECT_EQ(form->TimeAnswers, c.Answer);
+        EXPECT_EQ(form->Sent->NumSentence(), 2);
+        form.reset();
+    }
+}
+
+// A key pressed before what it would answer came, and handled after it: a Space pressed before
+// the cue was asked for stops nothing (the cue sounds on until a Space pressed after it), an arrow
+// pressed before its sentence was shown judges nothing (the sentence waits on).
+TEST_F(PelmarTestForm, AKeyPressedBeforeItsCueOrSentenceCameAnswersNothing)
+{
+    Start(true);
+    SendKey(Qt::Key_Shift, Now());
+    const qint64 shown = Now();
+    // The cue comes at 1,000 ms; a Space pressed at 950 ms is handled only at 1,200 ms.
+    Wait(1200);
+    ASSERT_TRUE(form->IsPelmar);
+    SendKey(Qt::Key_Space, shown + 950);
+    EXPECT_TRUE(form->IsPelmar);
+    EXPECT_TRUE(form->TimePelmars.isEmpty());
+    Wait(100);
+    SendKey(Qt::Key_Space, Now());
+    EXPECT_FALSE(form->IsPelmar);
+    EXPECT_EQ(form->TimePelmars, "300");
+    SendKey(Qt::Key_Right, Now());
+    ASSERT_EQ(form->Sent->NumSentence(), 2);
+    // Right pressed twice quickly: the second press came 5 ms before the second sentence showed.
+    SendKey(Qt::Key_Right, Now() - 5);
+    EXPECT_EQ(form->Sent->NumSentence(), 2);
+    EXPECT_TRUE(form->ReadChar);
+    EXPECT_EQ(form->TimeAnswers, "1300");
+    Wait(400);
+    SendKey(Qt::Key_Left, Now());
+    EXPECT_EQ(form->TimeAnswers, "1300/400");
+    EXPECT_EQ(form->Answers, "0/1");
 }
 
 TEST(PelmarSentences, RowsMustMakeWholeBlocksInOrder)

@@ -5,6 +5,7 @@
 #include "tests/support/window_picture.h"
 
 #include "app/core/toolkit_translations.h"
+#include "app/core/workstation_error.h"
 #include "platform/event_guard.h"
 #include "platform/print_devices.h"
 #include "platform/printer.h"
@@ -396,6 +397,46 @@ TEST_F(ResultPrint, ThePreviewOpensMaximizedAndPrintsTheDetailedConclusionToAPdf
 // Results, Print..., the page set-up from the preview, landscape and a left margin of 45 mm, OK:
 // the preview kept showing the portrait pages while printing followed the new set-up. The preview
 // shows the landscape pages with the new margin at once, on the page it showed.
+// The printer refuses a page while the conclusion prints: the job is dropped and, once the preview
+// has closed, the user reads why in a message box in Russian, once; the results window goes on
+// and prints the conclusion on a printer that takes its pages.
+TEST_F(ResultPrint, APrinterThatRefusesAPageIsToldInAMessageBoxAndTheWindowGoesOn)
+{
+    class TRefusingDevice : public TQtPrintDevice
+    {
+    public:
+        using TQtPrintDevice::TQtPrintDevice;
+        QPainter* NewPage() override { return nullptr; }
+    };
+    const TGuardReportHook formerHook = InstallErrorReport();
+    const auto restoreHook = OnScopeExit([&formerHook] { SetGuardReportHook(formerHook); });
+    auto refusing = std::make_unique<TRefusingDevice>(PdfPrinterName);
+    refusing->SetOutputFileName(Out.FilePath("refused.pdf"));
+    std::unique_ptr<TPrinter> pdf = SetPrinter(std::make_unique<TPrinter>(std::move(refusing)));
+    Printer().SetPageSize(QPageSize(QPageSize::A4));
+    const QString printerName = Printer().Device().Name();
+    auto form = Open(true);
+    QTest::mouseClick(form->TypeTest_Items[1], Qt::LeftButton);
+    Dialogs.OnWindow = [](QDialog&) { return int(QDialog::Accepted); };
+    Dialogs.OnPrint = [](TDVAPrintDialogData& data) {
+        data.Range = dvprAllPages;
+        return true;
+    };
+    QTest::mouseClick(form->Print_But, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.Captions(), QStringList{"Ошибка"});
+    EXPECT_EQ(messages.Requests()[0].Text,
+              QString("Принтер \"%1\" не принял страницу документа. Печать прервана.").arg(printerName));
+    EXPECT_EQ(messages.Requests()[0].Icon, TMsgIcon::Error);
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_FALSE(QFile::exists(Out.FilePath("refused.pdf")));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Print_But->isEnabled());
+    SetPrinter(std::move(pdf));
+    PrintTo(*form, Out.FilePath("printed.pdf"));
+}
+
 TEST_F(ResultPrint, ThePreviewFollowsAPageSetUpChangedFromIt)
 {
     auto form = Open(true);

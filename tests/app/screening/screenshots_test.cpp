@@ -1,5 +1,8 @@
 // The test windows painted offscreen as a user sees them; PELMAR_SCREENSHOTS names a folder to keep the pictures in.
+#include "app/core/toolkit_translations.h"
+#include "app/core/workstation_error.h"
 #include "app/screening/blank/blank_form.h"
+#include "app/screening/common/answers_keeper.h"
 #include "app/screening/launcher/input_password_form.h"
 #include "app/screening/launcher/test_launcher.h"
 #include "app/screening/pelmar/pelmar_test_form.h"
@@ -14,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,46 @@ TEST_F(Screenshots, NoSoundMessage)
     SetMessageBoxHandler(recorder);
     EXPECT_TRUE(isGrabbed);
     EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested);
+}
+
+// The messages of a store of the test's answers that cannot begin: the retry question with the
+// reason, then where the answers are kept; and an error that escaped a command.
+TEST_F(Screenshots, StoreThatCannotBeginAndAnErrorOfACommand)
+{
+    const TGuardReportHook formerHook = InstallErrorReport();
+    const auto restoreHook = OnScopeExit([&formerHook] { SetGuardReportHook(formerHook); });
+    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
+    const auto restoreBoxes = OnScopeExit([recorder] { SetMessageBoxHandler(recorder); });
+    // The buttons in Russian, as the program shows them.
+    QTranslator* russian = InstallToolkitTranslations(*qApp);
+    const auto restoreButtons = OnScopeExit([russian] {
+        if (russian)
+            QCoreApplication::removeTranslator(russian);
+    });
+    QStringList shown;
+    // Grabs each box as it comes up and answers No where it may, Ok elsewhere.
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const QStringList names{"store-cannot-begin", "answers-kept-in-file", "error-of-a-command"};
+        GrabScreenshot(*box, names.value(shown.size(), "message"));
+        shown << box->text();
+        if (QAbstractButton* no = box->button(QMessageBox::No))
+            no->click();
+        else
+            box->accept();
+    });
+    grabber.start(20);
+    testee.TestData = QString(48, '4');
+    EXPECT_FALSE(StoreOrKeepAnswers([]() -> bool { throw EDataError(NotConnectedText); }, dbs.DataFolder(),
+                                    TKeptTest::Quest, testee));
+    Guarded("Screenshots", [] { throw EDataError(NotConnectedText); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].contains("Нет соединения с базой данных."));
+    EXPECT_EQ(shown[2], "Нет соединения с базой данных.");
 }
 
 TEST_F(Screenshots, AnswerSheet)

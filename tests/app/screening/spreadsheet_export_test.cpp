@@ -385,6 +385,47 @@ TEST_F(SpreadsheetExport, WithoutAProgramToOpenItTheDocumentIsSavedWhereTheUserC
     EXPECT_EQ(QDir(chosen.Path()).entryList(QDir::Files), QStringList{"Опросник.ods"});
 }
 
+// A document that cannot be written, in the temporary folder or where the user chose, is reported
+// naming the file or folder and saying why, all of it in Russian.
+TEST_F(SpreadsheetExport, ADocumentThatCannotBeWrittenIsReportedInRussian)
+{
+    StoreQuestData(testee, AnswersByScale());
+    dm->RefreshUsers(DB_ID, -1);
+    TTempDir chosen;
+    chosen.WriteFile("file", "x");
+    struct TCase
+    {
+        const char* Name;
+        QString OutputFolder;
+        QString Chosen; // empty: the document goes to the desktop
+        QString Reason;
+    };
+    const TCase cases[] = {
+        {"no temporary folder", chosen.FilePath("gone"), {}, "Нет такого файла или папки"},
+        {"the chosen folder is missing", output.Path(), chosen.FilePath("gone/Опросник.ods"),
+         "Нет такого файла или папки"},
+        {"the chosen folder is a file", output.Path(), chosen.FilePath("file/Опросник.ods"),
+         "Часть пути не является папкой"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages.Clear();
+        context.OutputFolder = c.OutputFolder;
+        opener.Accept = c.Chosen.isEmpty();
+        QStringList answers{c.Chosen, {}};
+        context.ChooseSaveFile = [&answers](const QString&) { return answers.takeFirst(); };
+        EXPECT_EQ(OprosnikExport(context), "");
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка экспорта в Excel");
+        QString text = messages.Requests()[0].Text;
+        const QString named = c.Chosen.isEmpty() ? c.OutputFolder : c.Chosen;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(named))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.Reason)) << text.toStdString();
+        text.remove(QDir::toNativeSeparators(named));
+        EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]"))) << text.toStdString();
+    }
+}
+
 // The desktop's opener (xdg-open) was there but no program took the document: it stayed in the
 // temporary folder and no save dialog came. The opener's answer decides: a failure offers the
 // save dialog and leaves nothing in the temporary folder; a success leaves the document there for

@@ -17,11 +17,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -818,7 +821,8 @@ TEST_F(TestLauncher, AnErrorInsideARunsWindowEndsTheTestWithItsMessageAndThePass
                   c.InTraining ? "Ошибка, Ошибка ввода пароля" : "Начало тестирования, Ошибка, Ошибка ввода пароля");
         const qsizetype shown = messages.Captions().indexOf("Ошибка");
         if (shown >= 0) {
-            EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(shown)].Text, error);
+            EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(shown)].Text,
+                      "Команда не выполнена из-за внутренней ошибки программы:\n" + error);
             EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(shown)].Icon, TMsgIcon::Error);
         }
         EXPECT_TRUE(promptPassed);
@@ -827,6 +831,84 @@ TEST_F(TestLauncher, AnErrorInsideARunsWindowEndsTheTestWithItsMessageAndThePass
         EXPECT_FALSE(ReadTestee(testee.User_ID).IsPelmarTested) << "nothing stored";
         ASSERT_FALSE(cue.Events.empty());
         EXPECT_EQ(cue.Events.back(), "close");
+    }
+}
+
+// The connection of the writes is lost before the last answer of either test, so that the store
+// cannot even begin: the retry question says why, in Russian; giving up keeps the answers in a file
+// in the data folder as for a write the database refused, the database holds none of them, and the
+// test ends as a completed one, the list reloaded on the testee, with the password.
+TEST_F(TestLauncher, AStoreThatCannotBeginOffersTheAnswersAgainAndKeepsThemInAFile)
+{
+    const auto loseWrites = [this] { QSqlDatabase::database(dm->UpdateConnectionName(), false).close(); };
+    for (const QString& kind : {QuestTestKind, PelmarTestKind}) {
+        SCOPED_TRACE(kind.toStdString());
+        const bool isQuest = kind == QuestTestKind;
+        messages.Clear();
+        reloads.clear();
+        promptPassed = false;
+        if (isQuest) {
+            driver.OnWindow<TTest_Form>([&](TTest_Form* form) {
+                for (int n = 1; n <= 48; ++n) {
+                    if (n == 48)
+                        loseWrites();
+                    form->Selection_Items[2]->click();
+                    form->BitBtn3->click();
+                }
+                if (form->isVisible()) {
+                    ADD_FAILURE() << "the questionnaire's window stayed open";
+                    form->done(QDialog::Rejected);
+                }
+            });
+        } else {
+            messages.Answer(TMsgResult::Ok); // the training run is over
+            RunTimedTestWindow();
+            driver.Then([&](QWidget* modal) {
+                auto* form = qobject_cast<TPelmarTest_Form*>(modal);
+                if (!form)
+                    return false;
+                if (form->ReadChar && form->Sent->IsLastSentence())
+                    loseWrites();
+                return TakeTurn(*form);
+            });
+        }
+        messages.Answer(TMsgResult::No); // no retry
+        ExpectPasswordPrompt();
+        EXPECT_NO_THROW(LaunchTest(kind, testee, context));
+        EXPECT_EQ(driver.Remaining(), 0u);
+        driver.Clear();
+        EXPECT_TRUE(promptPassed);
+        EXPECT_TRUE(mainWindow.isVisible());
+        const QStringList store{"Ошибка сохранения результатов", "Результаты сохранены в файле"};
+        const QStringList password{"Ошибка ввода пароля"};
+        const QStringList expected = isQuest ? store + QStringList{"Информация"} + password
+                                             : QStringList{"Начало тестирования"} + store + password;
+        EXPECT_EQ(messages.Captions(), expected);
+        const qsizetype asked = messages.Captions().indexOf(store[0]);
+        if (asked >= 0) {
+            EXPECT_EQ(messages.Requests()[static_cast<std::size_t>(asked)].Text,
+                      "Результаты тестирования не сохранены:\nНет соединения с базой данных.\n\n"
+                      "Повторить сохранение?");
+        }
+        const QDir data(dbs.DataFolder());
+        const QStringList kept =
+            data.entryList({QString("Pelmar-unsaved-%1-%2-*.txt").arg(kind).arg(testee.User_ID)}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile file(data.filePath(kept[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(file.readAll());
+        if (isQuest) {
+            EXPECT_TRUE(content.contains("TestData=" + QString(48, '3') + "\n")) << content.toStdString();
+        } else {
+            EXPECT_TRUE(content.contains("Pelmar_Answers=" + QStringList(60, "0").join('/') + "\n"))
+                << content.toStdString();
+            EXPECT_EQ(content.section("Pelmar_Pelmars=", 1).trimmed().split('/').size(), 20);
+        }
+        const TUser stored = ReadTestee(testee.User_ID);
+        EXPECT_FALSE(stored.IsQuestTested);
+        EXPECT_FALSE(stored.IsPelmarTested);
+        EXPECT_EQ(reloads, QList<int>{testee.User_ID});
+        ASSERT_TRUE(QSqlDatabase::database(dm->UpdateConnectionName(), false).open());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/core/form_placement.h"
 #include "app/core/toolkit_translations.h"
+#include "app/core/workstation_error.h"
 #include "app/screening/export/ods_spreadsheet.h"
 #include "app/screening/export/spreadsheet_save_dialog.h"
 #include "app/windows/collections/db_edit_form.h"
@@ -49,6 +50,7 @@
 #include <QStatusBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -598,6 +600,84 @@ TEST_F(MainWindow, TheQuestionnaireStartsFromItsInstructionAndF1ShowsItAgain)
     EXPECT_EQ(continued, QStringList{"Продолжить тестирование"});
     EXPECT_TRUE(prompted);
     EXPECT_TRUE(form->isVisible());
+}
+
+// A database read fails in a command: the content database is gone when the questionnaire starts,
+// or the testees' database when the list reloads after it. The error escapes the command, and once
+// the password has been typed the user reads it in a message box, in Russian, once; the program
+// goes on with the next command.
+TEST_F(MainWindow, AReadThatFailsInACommandIsToldInAMessageBoxAndTheProgramGoesOn)
+{
+    AddFour();
+    const TGuardReportHook formerHook = InstallErrorReport();
+    const auto restoreHook = OnScopeExit([&formerHook] { SetGuardReportHook(formerHook); });
+    struct TCase
+    {
+        const char* Name;
+        bool IsContentLost;
+    };
+    const TCase cases[] = {{"the questionnaire starts without its content", true},
+                           {"the list reloads without the testees' database", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto form = OpenMain();
+        ShowAndPaint(*form);
+        TLazyStringTree* list = form->UsersGrid();
+        FocusRow(list, ColumnTexts(list, 1).indexOf("Абрамова Анна"));
+        // The user comes to the command by the keyboard.
+        QTest::keyClick(form.get(), Qt::Key_Shift);
+        const QString lost =
+            c.IsContentLost ? Main_DataModule->DataConnectionName() : Main_DataModule->UserConnectionName();
+        QSqlDatabase::database(lost, false).close();
+        Messages.Clear();
+        Modal.When<TInstr_Form>([](TInstr_Form& instruction) { instruction.BeginTesting_But->click(); });
+        if (c.IsContentLost) {
+            Modal.Refuse<TTest_Form>();
+        } else {
+            Modal.When<TTest_Form>([](TTest_Form& test) {
+                for (int n = 1; n <= 48; ++n) {
+                    test.Selection_Items[3]->click();
+                    test.BitBtn3->click();
+                }
+            });
+        }
+        bool prompted = false;
+        Modal.When<TInputPassword_Form>([&](TInputPassword_Form& prompt) {
+            prompted = true;
+            prompt.Password_Edit->setText(App->Security().PsychologistPassword());
+            prompt.Ok_But->click();
+        });
+        const auto captions = [this] {
+            QStringList shown;
+            for (const TMessageBoxRequest& box : Messages.Requests())
+                shown << box.Caption;
+            return shown;
+        };
+        Trigger(*form, "TestQuest_Action");
+        EXPECT_TRUE(prompted);
+        EXPECT_FALSE(captions().contains("Ошибка")) << "the box comes once the command has ended";
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        Modal.Clear();
+        EXPECT_EQ(captions().count("Ошибка"), 1);
+        const qsizetype shown = captions().indexOf("Ошибка");
+        if (shown >= 0) {
+            const TMessageBoxRequest& box = Messages.Requests()[static_cast<std::size_t>(shown)];
+            EXPECT_EQ(box.Text, "Нет соединения с базой данных.");
+            EXPECT_EQ(box.Icon, TMsgIcon::Error);
+            EXPECT_EQ(box.Buttons, TMsgButtons::Ok);
+        }
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_TRUE(QSqlDatabase::database(lost, false).open());
+        bool about = false;
+        Modal.When<TAbout_Form>([&about](TAbout_Form& window) {
+            about = true;
+            window.reject();
+        });
+        Trigger(*form, "About_SmallAction");
+        EXPECT_TRUE(about);
+        Modal.Clear();
+    }
 }
 
 // The export shows how far it is in a window of its own that cannot be closed and keeps the
