@@ -1,14 +1,18 @@
 // Mouse input on a shown tree: click selection with Shift and Ctrl, the rubber band with auto-scroll near the
 // bottom edge (ended when the window stops being active), the wheel scrolling by the system's lines, the scroll bars'
-// arrows stepping by the increments, the cursors of hot tracking and wheel panning, and the start of a drag.
+// arrows stepping by the increments, the cursors of hot tracking and wheel panning, panning holding the mouse, and the
+// start of a drag.
 #include "input_fixture.h"
 #include "tree_fixture.h"
 
 #include "tests/support/write_after_paint.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QDrag>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 
@@ -474,6 +478,92 @@ TEST(MouseInput, PanningShowsItsCursorUntilItEndsAndThenTheTreesOwn)
         ASSERT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
         EXPECT_EQ(client->cursor().shape(), c.Resting) << "panning has ended";
     }
+}
+
+// Panning holds the mouse: moves over the header, the scroll bars and outside the window steer the rows and the
+// cursor as moves over the rows do, no hint shows meanwhile, and a click there ends panning and does nothing else;
+// so does the window's deactivation. The moves come as the window system delivers them, to the widget under the
+// mouse unless one holds it.
+TEST(MouseInput, PanningHoldsTheMouseWhereverItGoes)
+{
+    TMouseTree w(40, QSize(220, 120));
+    w.AddColumn("Name", 150);
+    w.AddColumn("Group", 300);
+    w.ShowHeader();
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toWheelPanning);
+    w.Tree->SetHintMode(hmHint);
+    w.Tree->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle&, QString& hint) {
+        hint = QStringLiteral("a hint");
+    };
+    QApplication::processEvents();
+    QWidget* client = w.Tree->viewport();
+    QWindow* window = w.Form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(&w.Form, p); };
+    const auto rest = [&] {
+        const QPoint p = client->rect().center();
+        QHelpEvent event(QEvent::ToolTip, p, client->mapToGlobal(p));
+        QApplication::sendEvent(client, &event);
+        return w.Tree->HintWindow()->isVisible();
+    };
+    const QPoint centre(100, 40);
+    w.PutCursor(centre);
+    QTest::mouseClick(window, Qt::MiddleButton, {}, inWindow(client, centre));
+    ASSERT_TRUE(w.Tree->TreeStates().Contains(tsWheelScrolling)) << "a click: panning goes on until the next one";
+    EXPECT_EQ(QWidget::mouseGrabber(), client);
+    EXPECT_EQ(client->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_FALSE(rest()) << "no hint while panning";
+
+    QScrollBar* down = w.Tree->verticalScrollBar();
+    QScrollBar* across = w.Tree->horizontalScrollBar();
+    ASSERT_TRUE(down->isVisible() && across->isVisible());
+    // Beside the centre on the vertical bar; above it on the header; below it outside the window.
+    const QPoint onDownBar =
+        inWindow(down, QPoint(down->width() / 2, down->mapFromGlobal(client->mapToGlobal(centre)).y()));
+    const QPoint onHeader = inWindow(w.Tree->HeaderWidget(), QPoint(centre.x(), 5));
+    const QPoint belowWindow = inWindow(client, QPoint(centre.x(), 0)) + QPoint(0, w.Form.height() + 30);
+    struct TPlace
+    {
+        const char* What;
+        QPoint InWindow;
+        Qt::CursorShape Cursor;
+        int SignX, SignY; // how the offsets move
+    };
+    const TPlace places[] = {
+        {"outside the window below", belowWindow, Qt::SizeVerCursor, 0, -1},
+        {"over the header", onHeader, Qt::SizeVerCursor, 0, 1},
+        {"over the vertical scroll bar", onDownBar, Qt::SizeHorCursor, -1, 0},
+    };
+    for (const TPlace& place : places) {
+        SCOPED_TRACE(place.What);
+        const QPoint p = client->mapFrom(&w.Form, place.InWindow);
+        ASSERT_FALSE(client->rect().contains(p));
+        w.PutCursor(p);
+        QTest::mouseMove(window, place.InWindow);
+        EXPECT_EQ(client->cursor().shape(), place.Cursor);
+        const QPoint before(w.Tree->OffsetX(), w.Tree->OffsetY());
+        w.Timers->Advance(20);
+        const QPoint moved = QPoint(w.Tree->OffsetX(), w.Tree->OffsetY()) - before;
+        EXPECT_EQ((moved.x() > 0) - (moved.x() < 0), place.SignX);
+        EXPECT_EQ((moved.y() > 0) - (moved.y() < 0), place.SignY);
+    }
+
+    const QPoint offsets(w.Tree->OffsetX(), w.Tree->OffsetY());
+    const int barValue = down->value();
+    QTest::mouseClick(window, Qt::LeftButton, {}, onDownBar);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling})) << "the click ends panning";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QPoint(w.Tree->OffsetX(), w.Tree->OffsetY()), offsets) << "and does nothing else";
+    EXPECT_EQ(down->value(), barValue);
+    EXPECT_TRUE(rest()) << "hints show again";
+
+    // The window stops being the active one: panning ends and lets go of the mouse.
+    QTest::mouseClick(window, Qt::MiddleButton, {}, inWindow(client, centre));
+    ASSERT_EQ(QWidget::mouseGrabber(), client);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w.Tree, &deactivate);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 namespace {

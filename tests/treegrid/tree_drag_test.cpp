@@ -1,7 +1,9 @@
 // Drag and drop: where a drag over a tree would drop, the default effects, dropping tree data and outside
-// text, opening the node under the drag, scrolling near the edges, and the drag picture.
+// text, opening the node under the drag, scrolling near the edges, the drag picture, the nodes a drag carries
+// and the start and end of a drag.
 #include "data_fixture.h"
 
+#include "platform/cursors.h"
 #include "treegrid/clipboard/lazy_tree_mime_data.h"
 #include "treegrid/drag/drag_image.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
@@ -16,8 +18,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -554,3 +560,118 @@ TEST(TreeDrag, TheEndOfADragEndsTheMouseHandlingsDragAndTheUsersDragObject)
 }
 
 } // namespace
+
+namespace {
+
+// The texts of a tree's selected nodes in tree order, joined by commas.
+QString SelectedTexts(TTextTree& t)
+{
+    QStringList texts;
+    for (PLazyNode node : t.Tree.GetSortedSelection(false))
+        texts << t.TextOf(node);
+    return texts.join(',');
+}
+
+} // namespace
+
+// A drag carries the selection with the focused node, selected or not; a move deletes the nodes the drag carried
+// (those still there), whatever the selection has become meanwhile.
+TEST(TreeDrag, ADragCarriesTheFocusedNodeAndAMoveDeletesWhatItCarried)
+{
+    struct TCase
+    {
+        const char* What;
+        std::vector<const char*> Selected;
+        const char* Focused;
+        // What the drop does meanwhile, with the tree and its nodes.
+        std::function<void(TDragSource&)> Meanwhile;
+        const char* Carried;
+        const char* Left;
+    };
+    const auto nothing = [](TDragSource&) {};
+    const TCase cases[] = {
+        {"a focused node beside the selection", {"A2", "C"}, "B", nothing, "A2,B,C", "A(A1)"},
+        {"a selected focused node", {"A2", "C"}, "C", nothing, "A2,C", "A(A1) B"},
+        {"only a focused node", {}, "B", nothing, "B", "A(A1 A2) C"},
+        {"the selection changed meanwhile",
+         {"B"},
+         "B",
+         [](TDragSource& t) {
+             t.Tree.ClearSelection();
+             t.Tree.SetSelected(t.c, true);
+         },
+         "B",
+         "A(A1 A2) C"},
+        {"a carried node deleted meanwhile and a new one added",
+         {"B", "C"},
+         "C",
+         [](TDragSource& t) {
+             t.Tree.DeleteNode(t.b);
+             t.Add(nullptr, "D");
+         },
+         "B,C",
+         "A(A1 A2) D"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDragSource t;
+        t.Tree.SetExpanded(t.a, true);
+        t.Tree.TreeOptions().SetAutoOptions(t.Tree.TreeOptions().AutoOptions() + toAutoDeleteMovedNodes);
+        const std::map<QString, PLazyNode> nodes{{"A", t.a}, {"A1", t.a1}, {"A2", t.a2}, {"B", t.b}, {"C", t.c}};
+        for (const char* name : c.Selected)
+            t.Tree.SetSelected(nodes.at(name), true);
+        t.Tree.SetFocusedNode(nodes.at(c.Focused));
+        QString carried;
+        t.Tree.DragLoop = [&](QDrag&, Qt::DropActions) {
+            carried = SelectedTexts(t);
+            c.Meanwhile(t);
+            return Qt::MoveAction;
+        };
+        t.Tree.BeginDrag(true);
+        EXPECT_EQ(carried.toStdString(), c.Carried);
+        EXPECT_EQ(t.Shape(), c.Left);
+    }
+}
+
+// The start of a drag is heard once the drag runs, before the drag loop; a drag object its handler creates makes
+// the drag the application's own and is freed at once. The end is heard after the loop with the place the nodes
+// were dropped on and the mouse position in client coordinates; the drag states end after it.
+TEST(TreeDrag, TheStartAndTheEndOfADragAreHeard)
+{
+    for (const bool dragObject : {false, true}) {
+        SCOPED_TRACE(dragObject ? "with a drag object" : "without a drag object");
+        TDragSource t;
+        std::vector<std::string> heard;
+        QPointer<QObject> created;
+        t.Tree.OnStartDrag = [&](TBaseLazyTree* sender, QObject*& object) {
+            EXPECT_EQ(sender, &t.Tree);
+            EXPECT_EQ(object, nullptr);
+            EXPECT_TRUE(t.Tree.TreeStates().Contains(tsOLEDragging));
+            EXPECT_FALSE(t.Tree.TreeStates().Intersects({tsOLEDragPending, tsUserDragObject}));
+            heard.push_back("start " + SelectedTexts(t).toStdString());
+            if (dragObject) {
+                object = new QObject;
+                created = object;
+            }
+        };
+        t.Tree.OnEndDrag = [&](TBaseLazyTree* sender, QObject* target, int x, int y) {
+            EXPECT_EQ(sender, &t.Tree);
+            EXPECT_EQ(target, nullptr) << "dropped nowhere in this program";
+            EXPECT_TRUE(t.Tree.TreeStates().Contains(tsOLEDragging));
+            heard.push_back("end " + std::to_string(x) + "," + std::to_string(y));
+        };
+        const auto loop = t.Tree.DragLoop;
+        t.Tree.DragLoop = [&](QDrag& drag, Qt::DropActions allowed) {
+            heard.push_back("loop");
+            EXPECT_TRUE(created.isNull()) << "the drag object is freed at once";
+            return loop(drag, allowed);
+        };
+        const QPoint mouse = t.Tree.viewport()->mapToGlobal(QPoint(70, 90));
+        SetCursorPosSource([mouse] { return mouse; });
+        t.Drag();
+        SetCursorPosSource({});
+        EXPECT_EQ(heard, (std::vector<std::string>{"start B", "loop", "end 70,90"}));
+        EXPECT_EQ(t.StatesInDrag.Contains(tsUserDragObject), dragObject);
+        EXPECT_FALSE(t.Tree.TreeStates().Intersects({tsOLEDragging, tsUserDragObject, tsLeftButtonDown}));
+    }
+}

@@ -6,6 +6,7 @@
 #include "treegrid/cache/worker_thread.h"
 #include "treegrid/clipboard/lazy_tree_clipboard.h"
 #include "treegrid/drag/drag_image.h"
+#include "treegrid/drag/drag_selection.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/core/lazy_tree_sibling_order.h"
@@ -15,6 +16,7 @@
 #include "treegrid/paint/tree_painter.h"
 #include "treegrid/scroll/lazy_tree_scroller.h"
 #include "treegrid/selection/lazy_tree_selection.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QDataStream>
 #include <QPointer>
@@ -115,6 +117,8 @@ struct TBaseLazyTree::TImpl
     // A new node of this tree connected at Target.
     PLazyNode NewConnectedNode(PLazyNode target, TLTNodeAttachMode mode);
     void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
+    // Deletes nodes given in tree order, none inside another's subtree, within one update bracket.
+    void DeleteSortedNodes(const TNodeArray& nodes);
     // The node blocks for the cache builder when every node is a top-level row with a current index, so
     // that the builder can read the rows from the blocks; else no ranges (the builder follows the links).
     TNodeBlockRanges FlatRowBlocks() const;
@@ -223,6 +227,7 @@ struct TBaseLazyTree::TImpl
     int FHotCursor = 0;
     QRect FLastHintRect;
     TLTHintData FHintData;
+    std::unique_ptr<TLazyTreeHintWindow> FHintWindow;
     std::shared_ptr<TTextBackend> FTextBackend;
     std::unique_ptr<ILTThemePainter> FThemePainter;
     std::unique_ptr<TClock> FClock;
@@ -239,6 +244,8 @@ struct TBaseLazyTree::TImpl
     Qt::DropActions FDragOperations{Qt::CopyAction | Qt::MoveAction};
     TLTDragImageKind FDragImageKind = diComplete;
     TLTDragImage FDragImage;
+    // The nodes the running drag carries.
+    TLazyTreeDragSelection FDragSelection;
     TLazyTreePainter FPainter{FTree};
     // Declared last so the header goes first, while the tree's other parts still exist.
     std::unique_ptr<TLTHeader> FHeader;

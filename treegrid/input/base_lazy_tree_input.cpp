@@ -58,6 +58,8 @@ bool TBaseLazyTree::event(QEvent* event)
     }
     if (event->type() == QEvent::WindowDeactivate)
         Guarded("Tree window deactivation", [this] { DoCancelMode(); });
+    if (event->type() == QEvent::Leave)
+        Guarded("Mouse leaving the tree", [this] { CancelHint(); });
     return QAbstractScrollArea::event(event);
 }
 

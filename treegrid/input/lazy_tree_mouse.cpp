@@ -467,7 +467,12 @@ void TLazyTreeInput::HandleHotTrack(int x, int y)
 void TLazyTreeInput::MouseLeave()
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
-    FTree.CancelHint();
+    // A shown hint stays while the mouse is over the tree's frame or scroll bars; it goes once the mouse leaves the
+    // tree (see TBaseLazyTree::event) or comes over the header, whose hints are the columns'.
+    const QPoint mouse = FTree.mapFromGlobal(CursorPos());
+    const QWidget* header = FTree.HeaderWidget();
+    if (!FTree.rect().contains(mouse) || (header && header->isVisible() && header->geometry().contains(mouse)))
+        FTree.CancelHint();
     if (!d.FStates.Intersects({tsWheelPanning, tsWheelScrolling})) {
         FTree.StopTimer(ScrollTimer);
         FTree.DoStateChange({}, {tsScrolling, tsScrollPending});

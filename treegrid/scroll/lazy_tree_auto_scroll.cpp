@@ -236,6 +236,10 @@ void TLazyTreeScroller::StartWheelPanning(QPoint position)
     FPanningWindow->resize(image.size());
     FPanningWindow->move(FTree.viewport()->mapToGlobal(position) - QPoint(16, 16));
     FPanningWindow->show();
+    // The mouse steers panning wherever it goes, over the header and the scroll bars and outside the window too,
+    // and a click anywhere ends it.
+    if (FTree.viewport()->isVisible())
+        FTree.viewport()->grabMouse();
     FScrollDirections = {};
     UpdatePanningCursor(position.x(), position.y());
     FTree.StartTimer(ScrollTimer, 20);
@@ -246,6 +250,7 @@ void TLazyTreeScroller::StopWheelPanning()
     if (!Panning())
         return;
     FTree.StopTimer(ScrollTimer);
+    FTree.viewport()->releaseMouse();
     FTree.DoStateChange({}, {tsWheelPanning, tsWheelScrolling});
     FPanningWindow.reset();
     FScrollDirections = {};
