@@ -23,7 +23,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -673,5 +676,74 @@ TEST(TreeDrag, TheStartAndTheEndOfADragAreHeard)
         EXPECT_EQ(heard, (std::vector<std::string>{"start B", "loop", "end 70,90"}));
         EXPECT_EQ(t.StatesInDrag.Contains(tsUserDragObject), dragObject);
         EXPECT_FALSE(t.Tree.TreeStates().Intersects({tsOLEDragging, tsUserDragObject, tsLeftButtonDown}));
+    }
+}
+
+// Random drags while nodes are deleted, added, moved and selected at random: a move deletes, with their subtrees, the
+// nodes the drag carried that are still in the tree, wherever they are now, and nothing else.
+TEST(TreeDrag, ARandomDragDeletesWhatItCarriedWhereverItWent)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        TTextTree t;
+        t.Tree.TreeOptions().SetSelectionOptions({toMultiSelect});
+        t.Tree.TreeOptions().SetAutoOptions(t.Tree.TreeOptions().AutoOptions() + toAutoDeleteMovedNodes);
+        int named = 0;
+        const auto add = [&] {
+            const std::vector<PLazyNode> nodes = AllNodes(t.Tree);
+            PLazyNode parent = nodes.empty() || pick(3) == 0 ? nullptr : nodes[pick(nodes.size())];
+            t.Add(parent, QString::number(named++));
+        };
+        for (int i = 0; i < 30; ++i)
+            add();
+        for (PLazyNode node : AllNodes(t.Tree))
+            if (pick(4) == 0)
+                t.Tree.SetSelected(node, true);
+        const std::vector<PLazyNode> all = AllNodes(t.Tree);
+        t.Tree.SetFocusedNode(all[pick(all.size())]);
+
+        std::set<std::string> carried;
+        std::set<std::string> expected;
+        t.Tree.DragLoop = [&](QDrag&, Qt::DropActions) {
+            for (PLazyNode node : t.Tree.GetSortedSelection(true))
+                carried.insert(t.TextOf(node).toStdString());
+            for (int step = 0; step < 12; ++step) {
+                const std::vector<PLazyNode> nodes = AllNodes(t.Tree);
+                PLazyNode any = nodes.empty() ? nullptr : nodes[pick(nodes.size())];
+                PLazyNode other = nodes.empty() ? nullptr : nodes[pick(nodes.size())];
+                switch (pick(4)) {
+                case 0:
+                    t.Tree.DeleteNode(any);
+                    break;
+                case 1:
+                    add();
+                    break;
+                case 2:
+                    if (any && other && any != other && !t.Tree.HasAsParent(other, any))
+                        t.Tree.MoveTo(any, other, pick(2) ? amAddChildLast : amInsertAfter, false);
+                    break;
+                default:
+                    t.Tree.SetSelected(any, !t.Tree.Selected(any));
+                    break;
+                }
+            }
+            // What stays: the nodes neither carried themselves nor inside a carried node.
+            for (PLazyNode node : AllNodes(t.Tree)) {
+                bool goes = false;
+                for (PLazyNode up = node; up && up != t.Tree.RootNode(); up = up->Parent)
+                    goes = goes || carried.count(t.TextOf(up).toStdString()) > 0;
+                if (!goes)
+                    expected.insert(t.TextOf(node).toStdString());
+            }
+            return Qt::MoveAction;
+        };
+        t.Tree.BeginDrag(true);
+        ASSERT_FALSE(carried.empty());
+        std::set<std::string> left;
+        for (PLazyNode node : AllNodes(t.Tree))
+            left.insert(t.TextOf(node).toStdString());
+        EXPECT_EQ(left, expected);
     }
 }

@@ -43,8 +43,28 @@ struct TBaseLazyTree::TImpl
     PLazyNode AfterSubtree(PLazyNode node) const;
     // The first or last child of a node (nil: the root), created and initialised on the way.
     PLazyNode InitializedEndChild(PLazyNode node, bool last);
-    // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
-    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
+    // The nodes Picked answers true for, in tree order; with resolve, none inside a listed node's subtree.
+    template <class TPicked>
+    TNodeArray CollectSorted(TPicked picked, bool resolve)
+    {
+        TNodeArray result;
+        PLazyNode run = FTree.GetFirstNoInit();
+        while (run) {
+            if (picked(run)) {
+                result.push_back(run);
+                if (resolve) {
+                    run = AfterSubtree(run);
+                    continue;
+                }
+            }
+            run = FTree.GetNextNoInit(run);
+        }
+        return result;
+    }
+    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve)
+    {
+        return CollectSorted([state](PLazyNode node) { return node->States.Contains(state); }, resolve);
+    }
     // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
     void ExpandParents(PLazyNode node);
     // A node just closed takes the focus from a descendant it now hides (a single selection goes with it).

@@ -276,9 +276,10 @@ void TBaseLazyTree::StartDragOperation(QPoint position)
     DoEndDrag(target, mouse.x(), mouse.y());
     d.FDragImage.EndDrag();
     // Moved elsewhere: the nodes dragged go here (a move between trees of this program left none behind), even
-    // when the selection changed meanwhile; nodes freed meanwhile are no longer among them.
+    // when the selection changed meanwhile; nodes freed meanwhile are no longer among them, and those moved meanwhile
+    // go where they are now.
     if (effect == Qt::MoveAction && TreeOptions().AutoOptions().Contains(toAutoDeleteMovedNodes))
-        d.DeleteSortedNodes(d.FDragSelection.Take());
+        d.DeleteSortedNodes(d.CollectSorted([&d](PLazyNode node) { return d.FDragSelection.Holds(node); }, true));
 }
 
 // ---------------------------------------------------------------- the drop target's events

@@ -6,19 +6,14 @@
 class TLazyTreeDragSelection
 {
 public:
-    // Holds the nodes (in tree order) until they are taken.
     void Assign(TNodeArray nodes);
     // A node is freed: it is dragged no more (its address may come back as another node).
     void Forget(PLazyNode node);
-    // The nodes still there, in tree order; none are held afterwards.
-    TNodeArray Take();
-    void Clear();
+    bool Holds(PLazyNode node) const;
+    void Clear() { FNodes.clear(); }
     bool Empty() const { return FNodes.empty(); }
 
 private:
-    bool Holds(PLazyNode node) const;
-
+    // By ascending address, so that a node is found at once.
     TNodeArray FNodes;
-    // The same nodes by ascending address, so that a freed one is found at once.
-    TNodeArray FByAddress;
 };
