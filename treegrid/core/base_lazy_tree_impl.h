@@ -131,6 +131,9 @@ struct TBaseLazyTree::TImpl
     TTogglePlan PlanToggle(PLazyNode node, int heightChange);
     // The header, made on first use through the tree's CreateHeader (so a descendant's is the one made).
     TLTHeader& Header();
+    // Whether the header takes a mouse event of the tree: not while panning holds the mouse, whose buttons and moves
+    // over the header are panning's then.
+    bool HeaderTakesMouse(QMouseEvent* event);
     // The clipboard's part of the tree and the drop side of drag and drop, made on first use.
     TLazyTreeClipboard& Clipboard();
     TLazyTreeDragManager& DragManager();

@@ -24,6 +24,26 @@ Qt::KeyboardModifiers ShiftState(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
+bool TLazyTreeInput::TakeClickEndingPanning(QMouseEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->button() != FPanningEndButton)
+            return false;
+        FPanningEndButton = Qt::NoButton;
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    FPanningEndButton = Qt::NoButton;
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    if (!d.FScroller.Panning())
+        return false;
+    FTree.CancelHint();
+    d.FScroller.StopWheelPanning();
+    FPanningEndButton = event->button();
+    return true;
+}
+
 void TLazyTreeInput::MouseDown(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
@@ -33,11 +53,6 @@ void TLazyTreeInput::MouseDown(QMouseEvent* event)
     if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
         return;
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
-    // Any button ends panning, and does nothing else then.
-    if (d.FScroller.Panning()) {
-        d.FScroller.StopWheelPanning();
-        return;
-    }
     if (button == Qt::MiddleButton && FTree.TreeOptions().MiscOptions().Contains(toWheelPanning)
         && FTree.Header()->States().Empty()
         && (FTree.RangeX() > FTree.ClientWidth() || FTree.RangeY() > FTree.ClientHeight())) {
