@@ -52,6 +52,7 @@ class QWheelEvent;
 class ILTEditLink;
 class ILTThemePainter;
 class QAccessibleInterface;
+class TLazyTreeHintWindow;
 class TTextBackend;
 
 // Tree states in bit order.
@@ -165,6 +166,11 @@ struct TBaseLazyTreeEvents
     std::function<void(TBaseLazyTree*, TBaseLazyTree*, const QMimeData*, const QStringList&, Qt::KeyboardModifiers,
                        QPoint, Qt::DropAction&, TLTDropMode)>
         OnDragDrop;
+    // The start and the end of a drag of the tree's nodes. A drag object the start's handler creates makes the drag
+    // the application's own (the tree frees it at once); the end hears the widget of this program the nodes were
+    // dropped on (none: elsewhere, or not dropped) and where the mouse is (client coordinates).
+    std::function<void(TBaseLazyTree*, QObject*&)> OnStartDrag;
+    std::function<void(TBaseLazyTree*, QObject*, int, int)> OnEndDrag;
 
     // Input events.
     // Every key first: the handler may change the Qt key and the modifiers, or cancel the default handling.
@@ -469,6 +475,11 @@ public:
     QRect LastHintRect() const;
     // Hides a shown hint.
     void CancelHint();
+    // The texts of a node's hint and of its tooltip: the control's own hint, to be changed by a descendant.
+    virtual QString DoGetNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
+    virtual QString DoGetNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
+    // The window the tree shows its hints and tooltips in (made on first use).
+    TLazyTreeHintWindow* HintWindow();
     // Inverts the selection between two nodes (the ends by their side of the range anchor).
     void ToggleSelection(PLazyNode nodeFrom, PLazyNode nodeTo);
     // Every visible node between the two, both included, leaves the selection.
@@ -762,7 +773,8 @@ public:
     // menu is destroyed.
     QMenu* PopupMenu() const;
     void SetPopupMenu(QMenu* value);
-    // The popup menu for a node or, without a node, for a header column.
+    // The popup menu for a node, asked of the node and then of its parents while they answer none and ask for their
+    // parent; without a node asked once, for no column.
     virtual QMenu* DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint position);
     // Header painting dispatchers.
     virtual void DoHeaderDraw(TCanvas& canvas, TLazyTreeColumn* column, const QRect& r, bool hover, bool pressed,
@@ -908,6 +920,10 @@ protected:
     virtual void StartDragOperation(QPoint position);
     // Whether a press on Node in Column may start a drag (asks OnDragAllowed; no handler: no).
     virtual bool DoDragAllowed(PLazyNode node, TColumnIndex column);
+    // The start of a drag (OnStartDrag; a drag object supplied marks the drag the application's own) and its end
+    // (OnEndDrag, then the drag states end as after a cancelled drag).
+    virtual void DoStartDrag(QObject*& dragObject);
+    virtual void DoEndDrag(QObject* target, int x, int y);
     // Runs the system's drag loop for Drag with the effects allowed; answers the effect performed.
     virtual Qt::DropAction RunOLEDragDrop(QDrag& drag, Qt::DropActions okEffects);
     // After a drag ended or was cancelled: the drag states go, and the mouse handling gets the release of the

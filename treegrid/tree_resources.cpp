@@ -7,8 +7,11 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QList>
 #include <QPainter>
 #include <QPoint>
+#include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -127,6 +130,43 @@ void BuildSystemCheckImages(TImageList& imageList, bool flat)
 
 namespace {
 
+// A panning picture: arrows from the centre in the directions the name ends with (after "LT_MOVE": "ALL", "EW",
+// "NS", or one compass point), on a round plate or, for a cursor, outlined in white so that they show on any ground.
+QPixmap PanningPicture(const QString& name, bool plate)
+{
+    const QString directions = name.mid(7);
+    QList<QPointF> arrows;
+    if (directions == QLatin1String("ALL"))
+        arrows = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    else if (directions == QLatin1String("EW"))
+        arrows = {{1, 0}, {-1, 0}};
+    else if (directions == QLatin1String("NS"))
+        arrows = {{0, -1}, {0, 1}};
+    else
+        arrows = {QPointF((directions.contains('E') ? 1 : 0) - (directions.contains('W') ? 1 : 0),
+                          (directions.contains('S') ? 1 : 0) - (directions.contains('N') ? 1 : 0))};
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(plate ? Qt::black : Qt::white, 1));
+    if (plate) {
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    }
+    painter.setBrush(Qt::black);
+    const QPointF centre(16, 16);
+    for (QPointF arrow : arrows) {
+        if (arrow.x() != 0 && arrow.y() != 0)
+            arrow *= 0.70710678; // a diagonal arrow as long as the others
+        const QPointF across(-arrow.y(), arrow.x());
+        painter.drawPolygon(
+            QPolygonF({centre + 12 * arrow, centre + 7 * arrow + 4 * across, centre + 7 * arrow - 4 * across}));
+    }
+    painter.drawEllipse(QRectF(14, 14, 4, 4));
+    return picture;
+}
+
 void Fill(TTreeResources& r)
 {
     LoadImageStrip(r.LightCheckImages, QStringLiteral("LT_CHECK_LIGHT"), true);
@@ -166,4 +206,18 @@ TTreeResources& TreeResources()
 {
     InitializeTreeResources();
     return *Resources();
+}
+
+QPixmap PanningImageResource(const QString& name)
+{
+    return PanningPicture(name, true);
+}
+
+QCursor PanningCursorResource(const QString& name)
+{
+    QHash<QString, QCursor>& cursors = TreeResources().PanningCursors;
+    auto it = cursors.constFind(name);
+    if (it == cursors.constEnd())
+        it = cursors.insert(name, QCursor(PanningPicture(name, false), 16, 16));
+    return it.value();
 }

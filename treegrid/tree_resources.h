@@ -4,7 +4,10 @@
 #include "platform/cursors.h"
 #include "platform/image_list.h"
 
+#include <QCursor>
+#include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 // Cursors of the header: resizing a row's height and a column's width.
@@ -22,6 +25,8 @@ struct TTreeResources
     TImageList UtilityImages;
     TImageList SystemCheckImages;
     TImageList SystemFlatCheckImages;
+    // The panning cursors made so far, by name.
+    QHash<QString, QCursor> PanningCursors;
 };
 
 // Sets everything up once (the first tree does it); later calls do nothing.
@@ -41,3 +46,9 @@ void LoadImageStrip(TImageList& imageList, const QString& resourceName, bool map
 void LoadImageStrip(TImageList& imageList, const QImage& strip, bool mapColours);
 // Check boxes and radio buttons drawn by the style, in the 25-image layout of the check lists.
 void BuildSystemCheckImages(TImageList& imageList, bool flat);
+// The pictures of wheel panning, by name. "LT_MOVEALL", "LT_MOVEEW" and "LT_MOVENS" mark its centre (32 x 32, a round
+// plate with arrows for the directions the rows can move in, transparent around it). The cursors, those three and
+// "LT_MOVEN", "LT_MOVES", "LT_MOVEE", "LT_MOVEW", "LT_MOVENE", "LT_MOVENW", "LT_MOVESE" and "LT_MOVESW", point from
+// their hot spot in the middle where panning goes; one name gives one cursor, made on first use.
+QPixmap PanningImageResource(const QString& name);
+QCursor PanningCursorResource(const QString& name);

@@ -8,6 +8,10 @@
 #include <QAction>
 #include <QMenu>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Columns Name (40), Group (80), Date (80), Score (60) under a 20-pixel header.
@@ -416,4 +420,38 @@ TEST(HeaderInput, TheTreesOwnMenuShowsWhereNoNodeMenuDoes)
     w.Tree->SetFocusedNode(w.Node("Li"));
     QTest::keyClick(w.Tree, Qt::Key_Menu);
     EXPECT_EQ(recorder.Menu, &nodeMenu);
+}
+
+// A right click asks the popup event for the node under it with its column; below the rows there is no node, and
+// the tree's menu is asked for once, for no column, whichever column the click is in. The header asks for its
+// column's menu.
+TEST(HeaderInput, APopupBelowTheRowsIsAskedForNoColumn)
+{
+    THeaderInputTree w;
+    TMenuRecorder recorder;
+    std::vector<std::pair<std::string, TColumnIndex>> asked;
+    w.Tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode node, TColumnIndex column, QPoint, bool&, QMenu*&) {
+        asked.emplace_back(w.NameOf(node).toStdString(), column);
+    };
+    const int belowRows = w.Tree->viewport()->height() - 5;
+    struct TClick
+    {
+        const char* What;
+        QWidget* Widget;
+        QPoint Where;
+        std::vector<std::pair<std::string, TColumnIndex>> Asked;
+    };
+    const TClick clicks[] = {
+        {"on a cell of column 1", w.Tree->viewport(), w.LabelPoint(w.Node("Li"), 1), {{"Li", 1}}},
+        {"below the rows in column 0", w.Tree->viewport(), QPoint(20, belowRows), {{"-", NoColumn}}},
+        {"below the rows in column 1", w.Tree->viewport(), QPoint(60, belowRows), {{"-", NoColumn}}},
+        {"below the rows in column 3", w.Tree->viewport(), QPoint(230, belowRows), {{"-", NoColumn}}},
+        {"on the header over column 1", w.Strip, w.At(60), {{"-", 1}}},
+    };
+    for (const TClick& c : clicks) {
+        SCOPED_TRACE(c.What);
+        asked.clear();
+        QTest::mouseClick(c.Widget, Qt::RightButton, {}, c.Where);
+        EXPECT_EQ(asked, c.Asked);
+    }
 }

@@ -1,14 +1,19 @@
 // Hints on a shown tree: the full text of a cut-off cell in tooltip mode (none for a text that fits), node hints
 // below the row, the multi-line tooltip of a tree without columns measured against the client width, and tooltips
 // following the mouse without the resting pause; with the tree scrolled sideways, hints over the cells where they
-// are shown.
+// are shown; hints kept over the scroll bars; the owner-drawn tree's hints.
 #include "input_fixture.h"
 
 #include "treegrid/header/header_widget.h"
+#include "treegrid/string_tree/lazy_draw_tree.h"
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -215,6 +220,85 @@ TEST(HintInput, TooltipsShowAtOnceOnAMoveOtherHintsWaitForTheRest)
     }
 }
 
+// A shown hint stays while the mouse goes over the tree's scroll bar; it goes when the mouse comes over the header,
+// whose hints are the columns', or leaves the tree. The moves come as the window system delivers them.
+TEST(HintInput, AHintStaysOverTheScrollBarAndGoesOverTheHeaderOrOutsideTheTree)
+{
+    struct TCase
+    {
+        const char* Where;
+        std::function<QPoint(THintTree&)> InWindow;
+        bool Stays;
+    };
+    const auto on = [](std::function<QWidget*(THintTree&)> widget) {
+        return [widget](THintTree& w) {
+            QWidget* target = widget(w);
+            return target->mapTo(&w.Form, target->rect().center());
+        };
+    };
+    const TCase cases[] = {
+        {"the vertical scroll bar", on([](THintTree& w) { return w.Tree->verticalScrollBar(); }), true},
+        {"the header", on([](THintTree& w) { return w.Tree->HeaderWidget(); }), false},
+        {"the control beside the tree", on([](THintTree& w) { return static_cast<QWidget*>(w.Other); }), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        THintTree w;
+        w.Add(nullptr, {"Alexandrova-Petrovskaya", "Group 1"});
+        for (int i = 0; i < 20; ++i)
+            w.Add(nullptr, {QStringLiteral("N%1").arg(i), "Group"});
+        w.Show();
+        ASSERT_TRUE(w.Tree->verticalScrollBar()->isVisible());
+        QWindow* window = w.Form.windowHandle();
+        const QPoint p = w.LabelPoint(w.Node("Alexandrova-Petrovskaya"), 0);
+        QTest::mouseMove(window, w.Tree->viewport()->mapTo(&w.Form, p));
+        w.Rest(p);
+        ASSERT_TRUE(w.Hint()->isVisible());
+        const QPoint there = c.InWindow(w);
+        w.PutCursor(w.Tree->viewport()->mapFrom(&w.Form, there));
+        QTest::mouseMove(window, there);
+        EXPECT_EQ(w.Hint()->isVisible(), c.Stays);
+        EXPECT_EQ(w.Tree->TreeStates().Contains(tsHint), c.Stays);
+    }
+}
+
+// A hint reads in its cell's direction: a column read right to left in a tree read left to right has its hints'
+// lines set from the right edge, the other columns from the left.
+TEST(HintInput, AHintReadsInItsColumnsDirection)
+{
+    for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+        SCOPED_TRACE(mode == bdLeftToRight ? "left to right" : "right to left");
+        THintTree w;
+        w.Tree->SetHintMode(hmHint);
+        w.Tree->Header()->Columns()[1]->SetBiDiMode(mode);
+        w.Tree->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle&, QString& hint) {
+            hint = QStringLiteral("ab\nA much longer second line");
+        };
+        w.Add(nullptr, {"Li", "Group 2"});
+        w.Show();
+        w.Rest(w.LabelPoint(w.Node("Li"), 1));
+        ASSERT_TRUE(w.Hint()->isVisible());
+        ASSERT_EQ(w.Hint()->HintData().BidiMode, mode);
+        const QImage shown =
+            w.Hint()->screen()->grabWindow(w.Hint()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        // The ink of the short first line: the hint holds two lines from y 2, and 6 pixels more.
+        const int lineHeight = (shown.height() - 6) / 2;
+        int left = shown.width();
+        int right = -1;
+        for (int y = 2; y < 2 + lineHeight; ++y)
+            for (int x = 2; x < shown.width() - 2; ++x)
+                if (qGray(shown.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << "the first line shows";
+        if (mode == bdLeftToRight)
+            EXPECT_LT(right, shown.width() / 2) << "set from the left edge";
+        else
+            EXPECT_GT(left, shown.width() / 2) << "set from the right edge";
+    }
+}
+
 namespace {
 
 // Three columns of 200 pixels in a tree 300 pixels wide, scrolled sideways by 150: column 1 shows at 50..249.
@@ -307,4 +391,119 @@ TEST(HintInput, ANodeHintCoversTheEmptyCellsItsTextSpans)
     ASSERT_TRUE(w.Hint()->isVisible());
     EXPECT_EQ(w.Tree->LastHintRect().left(), left);
     EXPECT_EQ(w.Tree->LastHintRect().right(), w.Shown(2).second - 1) << "the empty third cell belongs to it";
+}
+
+namespace {
+
+// An owner-drawn tree in an active window: one column 60 pixels wide, whose nodes are 150 pixels wide and so cut
+// off. Its hints are 120 x 30 pixels, drawn in a colour of their own with a frame; nodes without a hint size get
+// none.
+struct TDrawHintTree
+{
+    TSysColorsScope Colors{TSysColors::Fixed()};
+    QWidget Form;
+    TCustomLazyDrawTree* Tree = new TCustomLazyDrawTree(&Form);
+    PLazyNode Sized = nullptr;
+    PLazyNode Unsized = nullptr;
+    int SizesAsked = 0;
+    int Drawn = 0;
+    QRect DrawnIn;
+    static constexpr QRgb Fill = 0xff30c060;
+    static constexpr QRgb Frame = 0xff2040a0;
+
+    TDrawHintTree()
+    {
+        SetSystemMetrics(TSystemMetrics::Fixed());
+        Tree->SetTimerService(std::make_unique<TFakeTimerService>());
+        Tree->SetClock(std::make_unique<TFakeClock>());
+        Tree->SetHintAnimation(hatNone);
+        Tree->setFixedSize(260, 140);
+        TLazyTreeColumn* column = Tree->Header()->Columns().Add();
+        column->SetWidth(60);
+        Tree->Header()->SetOptions(Tree->Header()->Options() + hoVisible);
+        Tree->OnGetNodeWidth = [](TBaseLazyTree*, TCanvas&, PLazyNode, TColumnIndex, int& width) { width = 150; };
+        Tree->OnDrawNode = [](TBaseLazyTree*, const TLTPaintInfo& info) {
+            info.Canvas->Brush.Color = clGray;
+            info.Canvas->FillRect(info.ContentRect.adjusted(2, 2, -2, -2));
+        };
+        Tree->OnGetHintSize = [this](TBaseLazyTree*, PLazyNode node, TColumnIndex, QRect& r) {
+            ++SizesAsked;
+            if (node == Sized)
+                r = QRect(0, 0, 120, 30);
+        };
+        Tree->OnDrawHint = [this](TBaseLazyTree*, TCanvas& canvas, PLazyNode, const QRect& r, TColumnIndex) {
+            ++Drawn;
+            DrawnIn = r;
+            canvas.Brush.Color = RGBColor(qRed(Fill), qGreen(Fill), qBlue(Fill));
+            canvas.FillRect(r);
+            canvas.Brush.Color = RGBColor(qRed(Frame), qGreen(Frame), qBlue(Frame));
+            canvas.FrameRect(r);
+        };
+        Sized = Tree->AddChild(nullptr);
+        Unsized = Tree->AddChild(nullptr);
+        auto* layout = new QHBoxLayout(&Form);
+        layout->addWidget(Tree);
+        Form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Form));
+        Tree->setFocus();
+    }
+    // The point 10 pixels into a node's cut-off content.
+    QPoint On(PLazyNode node) const
+    {
+        const QRect r = Tree->GetDisplayRect(node, 0, true, true);
+        return QPoint(r.left() + 10, r.center().y());
+    }
+    void Rest(QPoint p)
+    {
+        QHelpEvent event(QEvent::ToolTip, p, Tree->viewport()->mapToGlobal(p));
+        QApplication::sendEvent(Tree->viewport(), &event);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// The owner-drawn tree shows a node's hint in the size its hint-size event gives, drawn by its hint-drawing event,
+// placed as a text tree places it: over the cut-off content as a tooltip, below the row as a hint. A node the event
+// gives no size has no hint; leaving the cell hides the hint.
+TEST(HintInput, TheOwnerDrawnTreeShowsTheHintItsEventsSizeAndDraw)
+{
+    for (const TLTHintMode mode : {hmTooltip, hmHint}) {
+        SCOPED_TRACE(mode == hmTooltip ? "tooltip" : "hint");
+        TDrawHintTree w;
+        w.Tree->SetHintMode(mode);
+        const QRect text = w.Tree->GetDisplayRect(w.Sized, 0, true, true);
+        ASSERT_GT(text.right(), 60) << "the content is cut off at the column's edge";
+        const QPoint p = w.On(w.Sized);
+        w.Rest(p);
+        TLazyTreeHintWindow* hint = w.Tree->HintWindow();
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_TRUE(w.Tree->TreeStates().Contains(tsHint));
+        EXPECT_EQ(w.SizesAsked, 1);
+        EXPECT_EQ(w.Drawn, 1);
+        EXPECT_EQ(w.DrawnIn, QRect(0, 0, 120, 30)) << "drawn in the whole hint";
+        EXPECT_EQ(hint->size(), QSize(120, 30));
+        const QRect row = w.Tree->GetDisplayRect(w.Sized, NoColumn, false);
+        const QPoint expected = mode == hmTooltip ? text.topLeft() : QPoint(p.x(), row.bottom() + 3);
+        EXPECT_EQ(hint->pos(), w.Tree->viewport()->mapToGlobal(expected));
+
+        // What the screen shows is what the event drew.
+        const QImage shown = hint->screen()->grabWindow(hint->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(120, 30));
+        EXPECT_EQ(shown.pixel(60, 15), TDrawHintTree::Fill);
+        EXPECT_EQ(shown.pixel(0, 0), TDrawHintTree::Frame);
+        EXPECT_EQ(shown.pixel(119, 29), TDrawHintTree::Frame);
+        QImage picture = w.Form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPainter(&picture).drawImage(w.Form.mapFromGlobal(hint->pos()), shown);
+        TInputWindow::Save(picture, mode == hmTooltip ? QStringLiteral("draw_tree_tooltip.png")
+                                                      : QStringLiteral("draw_tree_hint.png"));
+
+        w.Rest(w.On(w.Unsized));
+        EXPECT_FALSE(hint->isVisible()) << "a node without a hint size has no hint";
+        EXPECT_FALSE(w.Tree->TreeStates().Contains(tsHint));
+        EXPECT_EQ(w.SizesAsked, 2);
+        EXPECT_EQ(w.Drawn, 1);
+    }
 }

@@ -1,16 +1,24 @@
 // Mouse input on a shown tree: click selection with Shift and Ctrl, the rubber band with auto-scroll near the
 // bottom edge (ended when the window stops being active), the wheel scrolling by the system's lines, the scroll bars'
-// arrows stepping by the increments, the cursors of hot tracking and wheel panning, and the start of a drag.
+// arrows stepping by the increments, the cursors of hot tracking and wheel panning, panning holding the mouse, and the
+// start of a drag.
 #include "input_fixture.h"
 #include "tree_fixture.h"
 
 #include "tests/support/write_after_paint.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
+#include "treegrid/tree_resources.h"
 
 #include <QDrag>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +46,19 @@ struct TMouseTree : TInputWindow
         return nearBottom;
     }
 };
+
+const char* const PanningCursorNames[] = {"LT_MOVEALL", "LT_MOVEEW",  "LT_MOVENS",  "LT_MOVEN",
+                                          "LT_MOVES",   "LT_MOVEE",   "LT_MOVEW",   "LT_MOVENE",
+                                          "LT_MOVENW",  "LT_MOVESE",  "LT_MOVESW"};
+
+// The name of the panning cursor a widget shows, or the number of the toolkit's shape it shows instead.
+std::string PanningCursorOf(const QWidget* widget)
+{
+    for (const char* name : PanningCursorNames)
+        if (widget->cursor() == PanningCursorResource(QLatin1String(name)))
+            return name;
+    return "shape " + std::to_string(widget->cursor().shape());
+}
 
 void Wheel(TBaseLazyTree* tree, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -333,7 +354,7 @@ TEST(MouseInput, WheelPanningScrollsByTheDistanceFromTheCentre)
     w.PutCursor(below);
     QTest::mouseMove(client, below);
     EXPECT_FALSE(w.Tree->TreeStates().Contains(tsWheelScrolling)) << "a drag: releasing the button ends panning";
-    EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(PanningCursorOf(client), "LT_MOVES");
     w.Timers->Advance(20);
     EXPECT_EQ(w.Tree->OffsetY(), -22);
     w.Timers->Advance(40);
@@ -463,17 +484,211 @@ TEST(MouseInput, PanningShowsItsCursorUntilItEndsAndThenTheTreesOwn)
         QTest::mouseMove(client, centre);
         EXPECT_EQ(client->cursor().shape(), c.Resting) << "before panning";
         QTest::mousePress(client, Qt::MiddleButton, {}, centre);
-        EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor) << "panning starts";
+        EXPECT_EQ(PanningCursorOf(client), "LT_MOVENS") << "panning starts";
         const QPoint below = centre + QPoint(0, 30);
         w.PutCursor(below);
         QTest::mouseMove(client, below);
         w.Timers->Advance(20);
         ASSERT_LT(w.Tree->OffsetY(), 0) << "the rows moved under the mouse";
-        EXPECT_EQ(client->cursor().shape(), Qt::SizeVerCursor) << "while the rows move";
+        EXPECT_EQ(PanningCursorOf(client), "LT_MOVES") << "while the rows move";
         QTest::mouseRelease(client, Qt::MiddleButton, {}, below);
         ASSERT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
         EXPECT_EQ(client->cursor().shape(), c.Resting) << "panning has ended";
     }
+}
+
+// The panning cursor points where the rows go from the centre: one of eight compass points outside the 8-pixel dead
+// zone (only east or west, north or south when the rows move along one axis), the directions the rows can move in
+// within it. Each direction has a picture of its own.
+TEST(MouseInput, ThePanningCursorPointsWherePanningGoes)
+{
+    struct TCase
+    {
+        const char* Content;
+        int Rows;
+        int ColumnWidth; // 0: no columns
+        std::vector<std::pair<QPoint, const char*>> Moves; // from the centre
+    };
+    const TCase cases[] = {
+        {"taller and wider",
+         40,
+         400,
+         {{{0, 0}, "LT_MOVEALL"},
+          {{-7, 7}, "LT_MOVEALL"},
+          {{-20, -20}, "LT_MOVENW"},
+          {{-20, 0}, "LT_MOVEW"},
+          {{-20, 20}, "LT_MOVESW"},
+          {{0, -20}, "LT_MOVEN"},
+          {{8, -1}, "LT_MOVEN"},
+          {{0, 20}, "LT_MOVES"},
+          {{20, -20}, "LT_MOVENE"},
+          {{20, 0}, "LT_MOVEE"},
+          {{20, 20}, "LT_MOVESE"}}},
+        {"taller only", 40, 0, {{{0, 0}, "LT_MOVENS"}, {{-30, -20}, "LT_MOVEN"}, {{30, 2}, "LT_MOVES"}}},
+        {"wider only", 2, 400, {{{0, 0}, "LT_MOVEEW"}, {{-20, 20}, "LT_MOVEW"}, {{20, -20}, "LT_MOVEE"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Content);
+        TMouseTree w(c.Rows, QSize(220, 140));
+        if (c.ColumnWidth > 0)
+            w.AddColumn("Name", c.ColumnWidth);
+        w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toWheelPanning);
+        QApplication::processEvents();
+        QWidget* client = w.Tree->viewport();
+        const QPoint centre(100, 40);
+        w.PutCursor(centre);
+        QTest::mouseClick(client, Qt::MiddleButton, {}, centre);
+        ASSERT_TRUE(w.Tree->TreeStates().Contains(tsWheelScrolling));
+        for (const auto& [move, cursor] : c.Moves) {
+            SCOPED_TRACE(testing::Message() << move.x() << "," << move.y());
+            w.PutCursor(centre + move);
+            QTest::mouseMove(client, centre + move);
+            EXPECT_EQ(PanningCursorOf(client), cursor);
+        }
+        QTest::mouseClick(client, Qt::LeftButton, {}, centre);
+    }
+    // The pictures, on a light and a dark ground: the cursors, then the marks of the centre.
+    std::vector<QImage> pictures;
+    QImage sheet(12 * 36, 2 * 36, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.fillRect(0, 36, sheet.width(), 36, Qt::darkGray);
+    int x = 2;
+    for (const char* name : PanningCursorNames) {
+        const QPixmap picture = PanningCursorResource(QLatin1String(name)).pixmap();
+        const QImage image = picture.toImage();
+        EXPECT_EQ(picture.size(), QSize(32, 32));
+        for (const QImage& before : pictures)
+            EXPECT_NE(image, before) << name << " has a picture of its own";
+        pictures.push_back(image);
+        for (int y : {2, 38})
+            painter.drawPixmap(x, y, picture);
+        x += 36;
+    }
+    painter.drawPixmap(x, 2, PanningImageResource("LT_MOVEALL"));
+    painter.end();
+    TInputWindow::Save(sheet, QStringLiteral("panning_cursors.png"));
+}
+
+// Panning holds the mouse: moves over the header, the scroll bars and outside the window steer the rows and the
+// cursor as moves over the rows do, no hint shows meanwhile, and a click there ends panning and does nothing else;
+// so does the window's deactivation. The moves come as the window system delivers them, to the widget under the
+// mouse unless one holds it.
+TEST(MouseInput, PanningHoldsTheMouseWhereverItGoes)
+{
+    TMouseTree w(40, QSize(220, 120));
+    w.AddColumn("Name", 150);
+    w.AddColumn("Group", 300);
+    w.ShowHeader();
+    w.Tree->TreeOptions().SetMiscOptions(w.Tree->TreeOptions().MiscOptions() + toWheelPanning);
+    w.Tree->SetHintMode(hmHint);
+    w.Tree->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle&, QString& hint) {
+        hint = QStringLiteral("a hint");
+    };
+    QApplication::processEvents();
+    QWidget* client = w.Tree->viewport();
+    QWindow* window = w.Form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto inWindow = [&](QWidget* widget, QPoint p) { return widget->mapTo(&w.Form, p); };
+    const auto rest = [&] {
+        const QPoint p = client->rect().center();
+        QHelpEvent event(QEvent::ToolTip, p, client->mapToGlobal(p));
+        QApplication::sendEvent(client, &event);
+        return w.Tree->HintWindow()->isVisible();
+    };
+    const QPoint centre(100, 40);
+    w.PutCursor(centre);
+    QTest::mouseClick(window, Qt::MiddleButton, {}, inWindow(client, centre));
+    ASSERT_TRUE(w.Tree->TreeStates().Contains(tsWheelScrolling)) << "a click: panning goes on until the next one";
+    EXPECT_EQ(QWidget::mouseGrabber(), client);
+    EXPECT_EQ(PanningCursorOf(client), "LT_MOVEALL");
+    EXPECT_FALSE(rest()) << "no hint while panning";
+
+    QScrollBar* down = w.Tree->verticalScrollBar();
+    QScrollBar* across = w.Tree->horizontalScrollBar();
+    ASSERT_TRUE(down->isVisible() && across->isVisible());
+    // Beside the centre on the vertical bar; above it on the header; below it outside the window.
+    const QPoint onDownBar =
+        inWindow(down, QPoint(down->width() / 2, down->mapFromGlobal(client->mapToGlobal(centre)).y()));
+    const QPoint onHeader = inWindow(w.Tree->HeaderWidget(), QPoint(centre.x(), 5));
+    const QPoint belowWindow = inWindow(client, QPoint(centre.x(), 0)) + QPoint(0, w.Form.height() + 30);
+    struct TPlace
+    {
+        const char* What;
+        QPoint InWindow;
+        const char* Cursor;
+        int SignX, SignY; // how the offsets move
+    };
+    const TPlace places[] = {
+        {"outside the window below", belowWindow, "LT_MOVES", 0, -1},
+        {"over the header", onHeader, "LT_MOVEN", 0, 1},
+        {"over the vertical scroll bar", onDownBar, "LT_MOVEE", -1, 0},
+    };
+    for (const TPlace& place : places) {
+        SCOPED_TRACE(place.What);
+        const QPoint p = client->mapFrom(&w.Form, place.InWindow);
+        ASSERT_FALSE(client->rect().contains(p));
+        w.PutCursor(p);
+        QTest::mouseMove(window, place.InWindow);
+        EXPECT_EQ(PanningCursorOf(client), place.Cursor);
+        const QPoint before(w.Tree->OffsetX(), w.Tree->OffsetY());
+        w.Timers->Advance(20);
+        const QPoint moved = QPoint(w.Tree->OffsetX(), w.Tree->OffsetY()) - before;
+        EXPECT_EQ((moved.x() > 0) - (moved.x() < 0), place.SignX);
+        EXPECT_EQ((moved.y() > 0) - (moved.y() < 0), place.SignY);
+    }
+
+    // Whatever the button and wherever it goes down, the click only ends panning: it neither clicks the header, nor
+    // asks for a menu, nor moves the rows or the bars. A middle click at once after the one that started panning
+    // comes as a double click and ends it too.
+    int headerClicks = 0;
+    int menusAsked = 0;
+    w.Tree->OnHeaderClick = [&](TLTHeader*, const TLTHeaderHitInfo&) { ++headerClicks; };
+    w.Tree->OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, QPoint, bool&, QMenu*&) { ++menusAsked; };
+    struct TClick
+    {
+        const char* What;
+        Qt::MouseButton Button;
+        QPoint InWindow;
+    };
+    const TClick clicks[] = {
+        {"a left click on the scroll bar", Qt::LeftButton, onDownBar},
+        {"a left click on the header", Qt::LeftButton, onHeader},
+        {"a right click on the rows", Qt::RightButton, inWindow(client, centre + QPoint(30, 20))},
+        {"a middle click on the rows", Qt::MiddleButton, inWindow(client, centre)},
+    };
+    for (const TClick& c : clicks) {
+        SCOPED_TRACE(c.What);
+        if (!w.Tree->TreeStates().Contains(tsWheelScrolling)) {
+            w.PutCursor(centre);
+            QTest::mouseClick(window, Qt::MiddleButton, {}, inWindow(client, centre));
+        }
+        ASSERT_EQ(QWidget::mouseGrabber(), client);
+        const QPoint offsets(w.Tree->OffsetX(), w.Tree->OffsetY());
+        const int barValue = down->value();
+        w.PutCursor(client->mapFrom(&w.Form, c.InWindow));
+        QTest::mouseClick(window, c.Button, {}, c.InWindow);
+        EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling})) << "the click ends panning";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(QPoint(w.Tree->OffsetX(), w.Tree->OffsetY()), offsets) << "and does nothing else";
+        EXPECT_EQ(down->value(), barValue);
+        EXPECT_EQ(headerClicks, 0);
+        EXPECT_TRUE(w.Tree->Header()->States().Empty());
+        EXPECT_EQ(menusAsked, 0);
+        w.PutCursor(centre);
+        EXPECT_TRUE(rest()) << "hints show again";
+    }
+    QTest::mouseDClick(window, Qt::MiddleButton, {}, inWindow(client, centre));
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling})) << "a double click";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // The window stops being the active one: panning ends and lets go of the mouse.
+    QTest::mouseClick(window, Qt::MiddleButton, {}, inWindow(client, centre));
+    ASSERT_EQ(QWidget::mouseGrabber(), client);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w.Tree, &deactivate);
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsWheelPanning, tsWheelScrolling}));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 namespace {

@@ -96,6 +96,36 @@ TEST(StringTree, StaticTextFollowsTheNormalText)
     }
 }
 
+// A paint-text handler that gives the canvas a brush has its text drawn on that brush, the normal and the static
+// text alike; otherwise texts are drawn over the cell as painted, whatever brush the cell's painting left behind.
+TEST(StringTree, APaintTextHandlersBrushIsItsTextsBackground)
+{
+    for (const bool brush : {false, true}) {
+        SCOPED_TRACE(brush ? "a handler's brush" : "no brush");
+        TPaintHarness h;
+        h.Tree.StringTreeOptions().SetStringOptions(h.Tree.StringTreeOptions().StringOptions() + toShowStaticText);
+        h.Tree.OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLSTTextType type, QString& s) {
+            s = type == ttNormal ? QString("a b") : QString("c d");
+        };
+        h.Tree.OnBeforeCellPaint = [](TBaseLazyTree*, TCanvas& canvas, PLazyNode, TColumnIndex, TLTCellPaintMode,
+                                      const QRect&, QRect&) {
+            canvas.Brush.Style = TBrushStyle::bsSolid;
+            canvas.Brush.Color = clRed;
+        };
+        h.Tree.OnPaintText = [brush](TBaseLazyTree*, TCanvas& canvas, PLazyNode, TColumnIndex, TLSTTextType type) {
+            if (!brush)
+                return;
+            canvas.Brush.Style = TBrushStyle::bsSolid;
+            canvas.Brush.Color = type == ttNormal ? clYellow : clAqua;
+        };
+        h.Tree.SetRootNodeCount(1);
+        const QImage image = h.Paint();
+        // The blanks of "a b" from x 26 and of "c d" from x 64 (see above), on the text line from y 4.
+        EXPECT_EQ(image.pixel(40, 9), Rgb(brush ? clYellow : clWindow));
+        EXPECT_EQ(image.pixel(78, 9), Rgb(brush ? clAqua : clWindow));
+    }
+}
+
 TEST(StringTree, MultiLineNodesGetTheHeightOfTheirWrappedText)
 {
     struct TCase

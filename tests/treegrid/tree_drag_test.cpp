@@ -1,7 +1,9 @@
 // Drag and drop: where a drag over a tree would drop, the default effects, dropping tree data and outside
-// text, opening the node under the drag, scrolling near the edges, and the drag picture.
+// text, opening the node under the drag, scrolling near the edges, the drag picture, the nodes a drag carries
+// and the start and end of a drag.
 #include "data_fixture.h"
 
+#include "platform/cursors.h"
 #include "treegrid/clipboard/lazy_tree_mime_data.h"
 #include "treegrid/drag/drag_image.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
@@ -16,8 +18,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -554,3 +563,187 @@ TEST(TreeDrag, TheEndOfADragEndsTheMouseHandlingsDragAndTheUsersDragObject)
 }
 
 } // namespace
+
+namespace {
+
+// The texts of a tree's selected nodes in tree order, joined by commas.
+QString SelectedTexts(TTextTree& t)
+{
+    QStringList texts;
+    for (PLazyNode node : t.Tree.GetSortedSelection(false))
+        texts << t.TextOf(node);
+    return texts.join(',');
+}
+
+} // namespace
+
+// A drag carries the selection with the focused node, selected or not; a move deletes the nodes the drag carried
+// (those still there), whatever the selection has become meanwhile.
+TEST(TreeDrag, ADragCarriesTheFocusedNodeAndAMoveDeletesWhatItCarried)
+{
+    struct TCase
+    {
+        const char* What;
+        std::vector<const char*> Selected;
+        const char* Focused;
+        // What the drop does meanwhile, with the tree and its nodes.
+        std::function<void(TDragSource&)> Meanwhile;
+        const char* Carried;
+        const char* Left;
+    };
+    const auto nothing = [](TDragSource&) {};
+    const TCase cases[] = {
+        {"a focused node beside the selection", {"A2", "C"}, "B", nothing, "A2,B,C", "A(A1)"},
+        {"a selected focused node", {"A2", "C"}, "C", nothing, "A2,C", "A(A1) B"},
+        {"only a focused node", {}, "B", nothing, "B", "A(A1 A2) C"},
+        {"the selection changed meanwhile",
+         {"B"},
+         "B",
+         [](TDragSource& t) {
+             t.Tree.ClearSelection();
+             t.Tree.SetSelected(t.c, true);
+         },
+         "B",
+         "A(A1 A2) C"},
+        {"a carried node deleted meanwhile and a new one added",
+         {"B", "C"},
+         "C",
+         [](TDragSource& t) {
+             t.Tree.DeleteNode(t.b);
+             t.Add(nullptr, "D");
+         },
+         "B,C",
+         "A(A1 A2) D"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDragSource t;
+        t.Tree.SetExpanded(t.a, true);
+        t.Tree.TreeOptions().SetAutoOptions(t.Tree.TreeOptions().AutoOptions() + toAutoDeleteMovedNodes);
+        const std::map<QString, PLazyNode> nodes{{"A", t.a}, {"A1", t.a1}, {"A2", t.a2}, {"B", t.b}, {"C", t.c}};
+        for (const char* name : c.Selected)
+            t.Tree.SetSelected(nodes.at(name), true);
+        t.Tree.SetFocusedNode(nodes.at(c.Focused));
+        QString carried;
+        t.Tree.DragLoop = [&](QDrag&, Qt::DropActions) {
+            carried = SelectedTexts(t);
+            c.Meanwhile(t);
+            return Qt::MoveAction;
+        };
+        t.Tree.BeginDrag(true);
+        EXPECT_EQ(carried.toStdString(), c.Carried);
+        EXPECT_EQ(t.Shape(), c.Left);
+    }
+}
+
+// The start of a drag is heard once the drag runs, before the drag loop; a drag object its handler creates makes
+// the drag the application's own and is freed at once. The end is heard after the loop with the place the nodes
+// were dropped on and the mouse position in client coordinates; the drag states end after it.
+TEST(TreeDrag, TheStartAndTheEndOfADragAreHeard)
+{
+    for (const bool dragObject : {false, true}) {
+        SCOPED_TRACE(dragObject ? "with a drag object" : "without a drag object");
+        TDragSource t;
+        std::vector<std::string> heard;
+        QPointer<QObject> created;
+        t.Tree.OnStartDrag = [&](TBaseLazyTree* sender, QObject*& object) {
+            EXPECT_EQ(sender, &t.Tree);
+            EXPECT_EQ(object, nullptr);
+            EXPECT_TRUE(t.Tree.TreeStates().Contains(tsOLEDragging));
+            EXPECT_FALSE(t.Tree.TreeStates().Intersects({tsOLEDragPending, tsUserDragObject}));
+            heard.push_back("start " + SelectedTexts(t).toStdString());
+            if (dragObject) {
+                object = new QObject;
+                created = object;
+            }
+        };
+        t.Tree.OnEndDrag = [&](TBaseLazyTree* sender, QObject* target, int x, int y) {
+            EXPECT_EQ(sender, &t.Tree);
+            EXPECT_EQ(target, nullptr) << "dropped nowhere in this program";
+            EXPECT_TRUE(t.Tree.TreeStates().Contains(tsOLEDragging));
+            heard.push_back("end " + std::to_string(x) + "," + std::to_string(y));
+        };
+        const auto loop = t.Tree.DragLoop;
+        t.Tree.DragLoop = [&](QDrag& drag, Qt::DropActions allowed) {
+            heard.push_back("loop");
+            EXPECT_TRUE(created.isNull()) << "the drag object is freed at once";
+            return loop(drag, allowed);
+        };
+        const QPoint mouse = t.Tree.viewport()->mapToGlobal(QPoint(70, 90));
+        SetCursorPosSource([mouse] { return mouse; });
+        t.Drag();
+        SetCursorPosSource({});
+        EXPECT_EQ(heard, (std::vector<std::string>{"start B", "loop", "end 70,90"}));
+        EXPECT_EQ(t.StatesInDrag.Contains(tsUserDragObject), dragObject);
+        EXPECT_FALSE(t.Tree.TreeStates().Intersects({tsOLEDragging, tsUserDragObject, tsLeftButtonDown}));
+    }
+}
+
+// Random drags while nodes are deleted, added, moved and selected at random: a move deletes, with their subtrees, the
+// nodes the drag carried that are still in the tree, wherever they are now, and nothing else.
+TEST(TreeDrag, ARandomDragDeletesWhatItCarriedWhereverItWent)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        TTextTree t;
+        t.Tree.TreeOptions().SetSelectionOptions({toMultiSelect});
+        t.Tree.TreeOptions().SetAutoOptions(t.Tree.TreeOptions().AutoOptions() + toAutoDeleteMovedNodes);
+        int named = 0;
+        const auto add = [&] {
+            const std::vector<PLazyNode> nodes = AllNodes(t.Tree);
+            PLazyNode parent = nodes.empty() || pick(3) == 0 ? nullptr : nodes[pick(nodes.size())];
+            t.Add(parent, QString::number(named++));
+        };
+        for (int i = 0; i < 30; ++i)
+            add();
+        for (PLazyNode node : AllNodes(t.Tree))
+            if (pick(4) == 0)
+                t.Tree.SetSelected(node, true);
+        const std::vector<PLazyNode> all = AllNodes(t.Tree);
+        t.Tree.SetFocusedNode(all[pick(all.size())]);
+
+        std::set<std::string> carried;
+        std::set<std::string> expected;
+        t.Tree.DragLoop = [&](QDrag&, Qt::DropActions) {
+            for (PLazyNode node : t.Tree.GetSortedSelection(true))
+                carried.insert(t.TextOf(node).toStdString());
+            for (int step = 0; step < 12; ++step) {
+                const std::vector<PLazyNode> nodes = AllNodes(t.Tree);
+                PLazyNode any = nodes.empty() ? nullptr : nodes[pick(nodes.size())];
+                PLazyNode other = nodes.empty() ? nullptr : nodes[pick(nodes.size())];
+                switch (pick(4)) {
+                case 0:
+                    t.Tree.DeleteNode(any);
+                    break;
+                case 1:
+                    add();
+                    break;
+                case 2:
+                    if (any && other && any != other && !t.Tree.HasAsParent(other, any))
+                        t.Tree.MoveTo(any, other, pick(2) ? amAddChildLast : amInsertAfter, false);
+                    break;
+                default:
+                    t.Tree.SetSelected(any, !t.Tree.Selected(any));
+                    break;
+                }
+            }
+            // What stays: the nodes neither carried themselves nor inside a carried node.
+            for (PLazyNode node : AllNodes(t.Tree)) {
+                bool goes = false;
+                for (PLazyNode up = node; up && up != t.Tree.RootNode(); up = up->Parent)
+                    goes = goes || carried.count(t.TextOf(up).toStdString()) > 0;
+                if (!goes)
+                    expected.insert(t.TextOf(node).toStdString());
+            }
+            return Qt::MoveAction;
+        };
+        t.Tree.BeginDrag(true);
+        ASSERT_FALSE(carried.empty());
+        std::set<std::string> left;
+        for (PLazyNode node : AllNodes(t.Tree))
+            left.insert(t.TextOf(node).toStdString());
+        EXPECT_EQ(left, expected);
+    }
+}

@@ -129,6 +129,8 @@ void TBaseLazyTree::TImpl::ForgetNode(PLazyNode node)
         FSelection.FRangeAnchor = nullptr;
     if (FFocusedNode == node)
         FFocusedNode = nullptr;
+    if (!FDragSelection.Empty())
+        FDragSelection.Forget(node);
     // A pending structure change about a freed node is reported for its parent instead.
     if (FLastStructureChangeNode == node) {
         PLazyNode parent = node->Parent;

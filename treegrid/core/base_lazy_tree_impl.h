@@ -6,6 +6,7 @@
 #include "treegrid/cache/worker_thread.h"
 #include "treegrid/clipboard/lazy_tree_clipboard.h"
 #include "treegrid/drag/drag_image.h"
+#include "treegrid/drag/drag_selection.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/core/lazy_tree_sibling_order.h"
@@ -15,6 +16,7 @@
 #include "treegrid/paint/tree_painter.h"
 #include "treegrid/scroll/lazy_tree_scroller.h"
 #include "treegrid/selection/lazy_tree_selection.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QDataStream>
 #include <QPointer>
@@ -41,8 +43,28 @@ struct TBaseLazyTree::TImpl
     PLazyNode AfterSubtree(PLazyNode node) const;
     // The first or last child of a node (nil: the root), created and initialised on the way.
     PLazyNode InitializedEndChild(PLazyNode node, bool last);
-    // The nodes with the state in tree order; with resolve, none inside a listed node's subtree.
-    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve);
+    // The nodes Picked answers true for, in tree order; with resolve, none inside a listed node's subtree.
+    template <class TPicked>
+    TNodeArray CollectSorted(TPicked picked, bool resolve)
+    {
+        TNodeArray result;
+        PLazyNode run = FTree.GetFirstNoInit();
+        while (run) {
+            if (picked(run)) {
+                result.push_back(run);
+                if (resolve) {
+                    run = AfterSubtree(run);
+                    continue;
+                }
+            }
+            run = FTree.GetNextNoInit(run);
+        }
+        return result;
+    }
+    TNodeArray CollectSortedByState(TLazyNodeState state, bool resolve)
+    {
+        return CollectSorted([state](PLazyNode node) { return node->States.Contains(state); }, resolve);
+    }
     // Expands every collapsed ancestor of a node below the root, so that the node can be shown.
     void ExpandParents(PLazyNode node);
     // A node just closed takes the focus from a descendant it now hides (a single selection goes with it).
@@ -109,12 +131,17 @@ struct TBaseLazyTree::TImpl
     TTogglePlan PlanToggle(PLazyNode node, int heightChange);
     // The header, made on first use through the tree's CreateHeader (so a descendant's is the one made).
     TLTHeader& Header();
+    // Whether the header takes a mouse event of the tree: not while panning holds the mouse, whose buttons and moves
+    // over the header are panning's then.
+    bool HeaderTakesMouse(QMouseEvent* event);
     // The clipboard's part of the tree and the drop side of drag and drop, made on first use.
     TLazyTreeClipboard& Clipboard();
     TLazyTreeDragManager& DragManager();
     // A new node of this tree connected at Target.
     PLazyNode NewConnectedNode(PLazyNode target, TLTNodeAttachMode mode);
     void SortChildren(PLazyNode node, TColumnIndex column, TSortDirection direction);
+    // Deletes nodes given in tree order, none inside another's subtree, within one update bracket.
+    void DeleteSortedNodes(const TNodeArray& nodes);
     // The node blocks for the cache builder when every node is a top-level row with a current index, so
     // that the builder can read the rows from the blocks; else no ranges (the builder follows the links).
     TNodeBlockRanges FlatRowBlocks() const;
@@ -223,6 +250,7 @@ struct TBaseLazyTree::TImpl
     int FHotCursor = 0;
     QRect FLastHintRect;
     TLTHintData FHintData;
+    std::unique_ptr<TLazyTreeHintWindow> FHintWindow;
     std::shared_ptr<TTextBackend> FTextBackend;
     std::unique_ptr<ILTThemePainter> FThemePainter;
     std::unique_ptr<TClock> FClock;
@@ -239,6 +267,8 @@ struct TBaseLazyTree::TImpl
     Qt::DropActions FDragOperations{Qt::CopyAction | Qt::MoveAction};
     TLTDragImageKind FDragImageKind = diComplete;
     TLTDragImage FDragImage;
+    // The nodes the running drag carries.
+    TLazyTreeDragSelection FDragSelection;
     TLazyTreePainter FPainter{FTree};
     // Declared last so the header goes first, while the tree's other parts still exist.
     std::unique_ptr<TLTHeader> FHeader;

@@ -458,16 +458,23 @@ void TBaseLazyTree::DeleteSelectedNodes()
 {
     if (FImpl->FSelection.Count() == 0 || TreeOptions().MiscOptions().Contains(toReadOnly))
         return;
-    BeginUpdate();
+    FImpl->DeleteSortedNodes(GetSortedSelection(true));
+}
+
+void TBaseLazyTree::TImpl::DeleteSortedNodes(const TNodeArray& nodes)
+{
+    if (nodes.empty())
+        return;
+    FTree.BeginUpdate();
     {
-        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { EndUpdate(); });
-        const TNodeArray nodes = GetSortedSelection(true);
+        auto undoOnFailure = UndoOnFailure("Closing an update bracket", [&] { FTree.EndUpdate(); });
+        // From the last, so that siblings are numbered again once per parent.
         for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
             const bool reindex = i == 0 || nodes[i]->Parent != nodes[i - 1]->Parent;
-            DeleteNode(nodes[i], reindex);
+            FTree.DeleteNode(nodes[i], reindex);
         }
     }
-    EndUpdate();
+    FTree.EndUpdate();
 }
 
 void TBaseLazyTree::Clear()

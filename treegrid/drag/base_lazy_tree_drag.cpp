@@ -211,22 +211,47 @@ void TBaseLazyTree::HandleDragCanceled()
     QCoreApplication::sendEvent(viewport(), &release);
 }
 
+void TBaseLazyTree::DoStartDrag(QObject*& dragObject)
+{
+    if (OnStartDrag)
+        OnStartDrag(this, dragObject);
+    if (dragObject)
+        DoStateChange({tsUserDragObject});
+}
+
+void TBaseLazyTree::DoEndDrag(QObject* target, int x, int y)
+{
+    if (OnEndDrag)
+        OnEndDrag(this, target, x, y);
+    HandleDragCanceled();
+}
+
 void TBaseLazyTree::StartDragOperation(QPoint position)
 {
+    TImpl& d = *FImpl;
     CancelEditNode();
     // The row under the mouse is not drawn hot while it is dragged.
-    if (PLazyNode hot = FImpl->FNodeLinks.FCurrentHotNode) {
+    if (PLazyNode hot = d.FNodeLinks.FCurrentHotNode) {
         InvalidateNode(hot);
-        FImpl->FNodeLinks.FCurrentHotNode = nullptr;
-        FImpl->FHotNodeButtonHit = false;
+        d.FNodeLinks.FCurrentHotNode = nullptr;
+        d.FHotNodeButtonHit = false;
     }
-    if (SelectedCount() == 0 && FocusedNode())
-        SetSelected(FocusedNode(), true);
+    // The focused node goes with the selection.
+    if (PLazyNode focused = FocusedNode(); focused && !Selected(focused))
+        SetSelected(focused, true);
     if (SelectedCount() == 0)
         return;
     Window().UpdateNow();
+    d.FDragSelection.Assign(GetSortedSelection(true));
     DoStateChange({tsOLEDragging}, {tsOLEDragPending, tsClearPending});
-    auto leave = OnScopeExit([&] { FImpl->FStates -= TLazyTreeStates(tsOLEDragging); });
+    auto leave = OnScopeExit([&] {
+        d.FStates -= TLazyTreeStates(tsOLEDragging);
+        d.FDragSelection.Clear();
+    });
+    // A drag object of the application's makes the drag its own; the drag itself is the toolkit's.
+    QObject* dragObject = nullptr;
+    DoStartDrag(dragObject);
+    delete dragObject;
     auto* drag = new QDrag(this);
     QMimeData* data = DoCreateDataObject(false);
     drag->setMimeData(data);
@@ -235,7 +260,7 @@ void TBaseLazyTree::StartDragOperation(QPoint position)
         DoStateChange({tsUserDragObject});
     QPoint hotSpot;
     const QImage image = PrepareDragImage(position, data, hotSpot);
-    auto endImage = OnScopeExit([&] { FImpl->FDragImage.EndDrag(); });
+    auto endImage = OnScopeExit([&] { d.FDragImage.EndDrag(); });
     if (!image.isNull()) {
         drag->setPixmap(QPixmap::fromImage(image));
         drag->setHotSpot(hotSpot);
@@ -244,12 +269,17 @@ void TBaseLazyTree::StartDragOperation(QPoint position)
     const Qt::DropActions allowed =
         DragOperations() ? DragOperations() : Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     const Qt::DropAction effect = RunOLEDragDrop(*drag, allowed);
-    if (FImpl->DragManager().IsDropTarget())
-        FImpl->DragManager().DragLeave();
-    HandleDragCanceled();
-    // Moved elsewhere: the dragged nodes go here (a move between trees of this program left none behind).
+    QObject* target = drag->target();
+    if (d.DragManager().IsDropTarget())
+        d.DragManager().DragLeave();
+    const QPoint mouse = viewport()->mapFromGlobal(CursorPos());
+    DoEndDrag(target, mouse.x(), mouse.y());
+    d.FDragImage.EndDrag();
+    // Moved elsewhere: the nodes dragged go here (a move between trees of this program left none behind), even
+    // when the selection changed meanwhile; nodes freed meanwhile are no longer among them, and those moved meanwhile
+    // go where they are now.
     if (effect == Qt::MoveAction && TreeOptions().AutoOptions().Contains(toAutoDeleteMovedNodes))
-        DeleteSelectedNodes();
+        d.DeleteSortedNodes(d.CollectSorted([&d](PLazyNode node) { return d.FDragSelection.Holds(node); }, true));
 }
 
 // ---------------------------------------------------------------- the drop target's events

@@ -117,9 +117,10 @@ QMenu* TBaseLazyTree::DoGetPopupMenu(PLazyNode node, TColumnIndex column, QPoint
     QMenu* menu = nullptr;
     if (!OnGetPopupMenu)
         return menu;
+    // Where no node is, the menu is the tree's own: it is asked for once, for no column.
     if (!node || node == FImpl->FRoot) {
         bool askParent = true;
-        OnGetPopupMenu(this, nullptr, column, position, askParent, menu);
+        OnGetPopupMenu(this, nullptr, NoColumn, position, askParent, menu);
         return menu;
     }
     // The node is asked first, then its parents while they answer no menu and ask for their parent.
@@ -256,6 +257,8 @@ void TBaseLazyTree::DoFocusOut()
 
 void TBaseLazyTree::DoCancelMode()
 {
+    // Panning lets go of the mouse, as its timer stops.
+    FImpl->FScroller.StopWheelPanning();
     for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer})
         StopTimer(id);
     FImpl->FInput.ResetSearch();

@@ -882,7 +882,11 @@ bool TLTHeader::DoColumnWidthTracking(TColumnIndex column, Qt::KeyboardModifiers
 
 QMenu* TLTHeader::DoGetPopupMenu(TColumnIndex column, QPoint position)
 {
-    return FOwner->DoGetPopupMenu(nullptr, column, position);
+    QMenu* menu = nullptr;
+    bool askParent = true;
+    if (FOwner->OnGetPopupMenu)
+        FOwner->OnGetPopupMenu(FOwner, nullptr, column, position, askParent, menu);
+    return menu;
 }
 
 bool TLTHeader::DoHeaderHeightTracking(QPoint& p, Qt::KeyboardModifiers shift)

@@ -1,6 +1,8 @@
 // The tree's hint decision: whether a hint or a tooltip shows for the cursor, for which cell, and where.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
+#include "treegrid/string_tree/lazy_draw_tree.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -46,13 +48,40 @@ void TBaseLazyTree::CancelHint()
     HideHintWindow();
 }
 
-bool TBaseLazyTree::ShowHintWindow(const TLTHintData&, QPoint)
+QString TBaseLazyTree::DoGetNodeHint(PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle& lineBreakStyle)
 {
-    return false;
+    lineBreakStyle = hlbDefault;
+    return toolTip();
+}
+
+QString TBaseLazyTree::DoGetNodeTooltip(PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle& lineBreakStyle)
+{
+    lineBreakStyle = hlbDefault;
+    return toolTip();
+}
+
+TLazyTreeHintWindow* TBaseLazyTree::HintWindow()
+{
+    if (!FImpl->FHintWindow)
+        FImpl->FHintWindow = std::make_unique<TLazyTreeHintWindow>(this);
+    return FImpl->FHintWindow.get();
+}
+
+bool TBaseLazyTree::ShowHintWindow(const TLTHintData& data, QPoint globalPos)
+{
+    TLazyTreeHintWindow* window = HintWindow();
+    const QRect size = window->CalcHintRect(viewport()->width(), data);
+    if (size.isEmpty())
+        return false;
+    // A tooltip's size has its top-left at (-1, -1), which puts its text exactly over the cell's text.
+    window->ActivateHint(QRect(globalPos + size.topLeft(), size.size()));
+    return true;
 }
 
 void TBaseLazyTree::HideHintWindow()
 {
+    if (FImpl->FHintWindow)
+        FImpl->FHintWindow->hide();
     QToolTip::hideText();
 }
 
@@ -68,7 +97,7 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
     GetHitTestInfoAt(p.x(), p.y(), true, hitInfo);
     const bool mayShow = d.FStates.Contains(tsEditing) ? hitInfo.HitNode != d.FFocusedNode
                                                        : window()->isActiveWindow() || hasFocus();
-    if (!d.FShowHint || !mayShow || Dragging() || IsMouseSelecting()
+    if (!d.FShowHint || !mayShow || QWidget::mouseGrabber() || Dragging() || IsMouseSelecting()
         || d.FStates.Intersects({tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown, tsScrolling})
         || !d.Header().States().Empty()) {
         CancelHint();
@@ -87,6 +116,15 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
         else
             CancelHint();
         return;
+    }
+    // The owner-drawn tree shows a node's hint only in the size it gives it.
+    QRect hintSize;
+    if (auto* drawTree = dynamic_cast<TCustomLazyDrawTree*>(this)) {
+        drawTree->DoGetHintSize(node, column, hintSize);
+        if (hintSize.isEmpty()) {
+            CancelHint();
+            return;
+        }
     }
 
     // The cell's horizontal bounds where it is shown (the whole client without columns); with spanning, the empty
@@ -137,6 +175,7 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
     d.FHintData.Tree = this;
     d.FHintData.Node = node;
     d.FHintData.Column = column;
+    d.FHintData.HintRect = hintSize;
     d.FLastHintRect = cursorRect;
     if (!ShowHintWindow(d.FHintData, viewport()->mapToGlobal(hintPos))) {
         CancelHint();

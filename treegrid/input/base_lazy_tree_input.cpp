@@ -58,6 +58,8 @@ bool TBaseLazyTree::event(QEvent* event)
     }
     if (event->type() == QEvent::WindowDeactivate)
         Guarded("Tree window deactivation", [this] { DoCancelMode(); });
+    if (event->type() == QEvent::Leave)
+        Guarded("Mouse leaving the tree", [this] { CancelHint(); });
     return QAbstractScrollArea::event(event);
 }
 
@@ -67,10 +69,15 @@ void TBaseLazyTree::keyReleaseEvent(QKeyEvent* event)
     event->accept();
 }
 
+bool TBaseLazyTree::TImpl::HeaderTakesMouse(QMouseEvent* event)
+{
+    return !FScroller.Panning() && Header().HandleHeaderMouse(event);
+}
+
 void TBaseLazyTree::mousePressEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->Header().HandleHeaderMouse(event))
+        if (!FImpl->FInput.TakeClickEndingPanning(event) && !FImpl->HeaderTakesMouse(event))
             FImpl->FInput.MouseDown(event);
     });
     event->accept();
@@ -79,7 +86,7 @@ void TBaseLazyTree::mousePressEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->Header().HandleHeaderMouse(event))
+        if (!FImpl->FInput.TakeClickEndingPanning(event) && !FImpl->HeaderTakesMouse(event))
             FImpl->FInput.MouseUp(event);
     });
     event->accept();
@@ -88,7 +95,7 @@ void TBaseLazyTree::mouseReleaseEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (!FImpl->Header().HandleHeaderMouse(event))
+        if (!FImpl->FInput.TakeClickEndingPanning(event) && !FImpl->HeaderTakesMouse(event))
             FImpl->FInput.DoubleClick(event);
     });
     event->accept();
@@ -97,7 +104,7 @@ void TBaseLazyTree::mouseDoubleClickEvent(QMouseEvent* event)
 void TBaseLazyTree::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded("Tree mouse input", [&] {
-        if (FImpl->Header().HandleHeaderMouse(event))
+        if (FImpl->HeaderTakesMouse(event))
             return;
         FImpl->FInput.MouseMove(event);
         // Tooltips of cut-off cells wait for no pause: they follow the mouse at once.

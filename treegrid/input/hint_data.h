@@ -23,6 +23,8 @@ struct TLTHintData
     QString DefaultHint;
     // The text actually shown.
     QString HintText;
+    // Reading direction and alignment of the text: the column's, or the tree's without a column.
+    TBiDiMode BidiMode = bdLeftToRight;
     TAlignment Alignment = taLeftJustify;
     TLTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
 };

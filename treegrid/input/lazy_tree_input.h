@@ -35,6 +35,9 @@ public:
     void UnselectNodes(PLazyNode nodeFrom, PLazyNode nodeTo);
 
     // ---- mouse ----
+    // A button going down while panning ends panning and does nothing else: its press (or double click) and its
+    // release are taken here. Answers whether the event was taken.
+    bool TakeClickEndingPanning(QMouseEvent* event);
     void MouseDown(QMouseEvent* event);
     void MouseUp(QMouseEvent* event);
     void DoubleClick(QMouseEvent* event);
@@ -96,4 +99,6 @@ private:
     Qt::KeyboardModifiers FDrawSelShiftState;
     TColumnIndex FHeightTrackColumn = NoColumn;
     QPoint FHeightTrackPoint;
+    // The button whose press ended panning, until its release.
+    Qt::MouseButton FPanningEndButton = Qt::NoButton;
 };

@@ -24,6 +24,26 @@ Qt::KeyboardModifiers ShiftState(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
+bool TLazyTreeInput::TakeClickEndingPanning(QMouseEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->button() != FPanningEndButton)
+            return false;
+        FPanningEndButton = Qt::NoButton;
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    FPanningEndButton = Qt::NoButton;
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    if (!d.FScroller.Panning())
+        return false;
+    FTree.CancelHint();
+    d.FScroller.StopWheelPanning();
+    FPanningEndButton = event->button();
+    return true;
+}
+
 void TLazyTreeInput::MouseDown(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
@@ -33,11 +53,6 @@ void TLazyTreeInput::MouseDown(QMouseEvent* event)
     if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
         return;
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
-    // Any button ends panning, and does nothing else then.
-    if (d.FScroller.Panning()) {
-        d.FScroller.StopWheelPanning();
-        return;
-    }
     if (button == Qt::MiddleButton && FTree.TreeOptions().MiscOptions().Contains(toWheelPanning)
         && FTree.Header()->States().Empty()
         && (FTree.RangeX() > FTree.ClientWidth() || FTree.RangeY() > FTree.ClientHeight())) {
@@ -467,7 +482,12 @@ void TLazyTreeInput::HandleHotTrack(int x, int y)
 void TLazyTreeInput::MouseLeave()
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
-    FTree.CancelHint();
+    // A shown hint stays while the mouse is over the tree's frame or scroll bars; it goes once the mouse leaves the
+    // tree (see TBaseLazyTree::event) or comes over the header, whose hints are the columns'.
+    const QPoint mouse = FTree.mapFromGlobal(CursorPos());
+    const QWidget* header = FTree.HeaderWidget();
+    if (!FTree.rect().contains(mouse) || (header && header->isVisible() && header->geometry().contains(mouse)))
+        FTree.CancelHint();
     if (!d.FStates.Intersects({tsWheelPanning, tsWheelScrolling})) {
         FTree.StopTimer(ScrollTimer);
         FTree.DoStateChange({}, {tsScrolling, tsScrollPending});

@@ -4,14 +4,13 @@
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/core/base_lazy_tree_impl.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
+#include "treegrid/tree_resources.h"
 
 #include "platform/cursors.h"
 #include "platform/system_metrics.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
-#include <QPolygonF>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -191,34 +190,6 @@ void TLazyTreeScroller::AutoScrollStep()
 
 // ---------------------------------------------------------------- wheel panning
 
-namespace {
-
-// The centre mark: arrows for the directions the content can scroll in, on a round plate.
-QPixmap PanningImage(bool horizontal, bool vertical)
-{
-    QPixmap image(32, 32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(1.5, 1.5, 29, 29));
-    painter.setBrush(Qt::black);
-    auto arrow = [&](QPointF tip, QPointF a, QPointF b) { painter.drawPolygon(QPolygonF({tip, a, b})); };
-    if (vertical) {
-        arrow({16, 4}, {12, 9}, {20, 9});
-        arrow({16, 28}, {12, 23}, {20, 23});
-    }
-    if (horizontal) {
-        arrow({4, 16}, {9, 12}, {9, 20});
-        arrow({28, 16}, {23, 12}, {23, 20});
-    }
-    painter.drawEllipse(QRectF(14, 14, 4, 4));
-    return image;
-}
-
-} // namespace
-
 void TLazyTreeScroller::StartWheelPanning(QPoint position)
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
@@ -227,7 +198,9 @@ void TLazyTreeScroller::StartWheelPanning(QPoint position)
     d.FLastClickPos = position;
     const bool horizontal = FRangeX > FTree.ClientWidth();
     const bool vertical = FRangeY > FTree.ClientHeight();
-    const QPixmap image = PanningImage(horizontal, vertical);
+    const QPixmap image = PanningImageResource(horizontal && vertical ? QStringLiteral("LT_MOVEALL")
+                                               : horizontal           ? QStringLiteral("LT_MOVEEW")
+                                                                      : QStringLiteral("LT_MOVENS"));
     FPanningWindow = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     FPanningWindow->setAttribute(Qt::WA_TransparentForMouseEvents);
     FPanningWindow->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -236,6 +209,10 @@ void TLazyTreeScroller::StartWheelPanning(QPoint position)
     FPanningWindow->resize(image.size());
     FPanningWindow->move(FTree.viewport()->mapToGlobal(position) - QPoint(16, 16));
     FPanningWindow->show();
+    // The mouse steers panning wherever it goes, over the header and the scroll bars and outside the window too,
+    // and a click anywhere ends it.
+    if (FTree.viewport()->isVisible())
+        FTree.viewport()->grabMouse();
     FScrollDirections = {};
     UpdatePanningCursor(position.x(), position.y());
     FTree.StartTimer(ScrollTimer, 20);
@@ -246,6 +223,7 @@ void TLazyTreeScroller::StopWheelPanning()
     if (!Panning())
         return;
     FTree.StopTimer(ScrollTimer);
+    FTree.viewport()->releaseMouse();
     FTree.DoStateChange({}, {tsWheelPanning, tsWheelScrolling});
     FPanningWindow.reset();
     FScrollDirections = {};
@@ -260,14 +238,20 @@ void TLazyTreeScroller::UpdatePanningCursor(int x, int y)
     const int dy = y - centre.y();
     const bool horizontal = FRangeX > FTree.ClientWidth();
     const bool vertical = FRangeY > FTree.ClientHeight();
-    Qt::CursorShape shape = Qt::SizeAllCursor;
+    // The cursor points where panning goes: a compass point outside the 8-pixel dead zone, the directions the rows
+    // can move in within it.
+    const char* name = nullptr;
     if (std::abs(dx) < 8 && std::abs(dy) < 8)
-        shape = !horizontal ? Qt::SizeVerCursor : vertical ? Qt::SizeAllCursor : Qt::SizeHorCursor;
+        name = !horizontal ? "LT_MOVENS" : vertical ? "LT_MOVEALL" : "LT_MOVEEW";
     else if (horizontal && vertical)
-        shape = dx < -8 ? (dy < -8 ? Qt::SizeFDiagCursor : dy < 9 ? Qt::SizeHorCursor : Qt::SizeBDiagCursor)
-                : dx < 9 ? Qt::SizeVerCursor
-                         : (dy < -8 ? Qt::SizeBDiagCursor : dy < 9 ? Qt::SizeHorCursor : Qt::SizeFDiagCursor);
+        name = dx < -8 ? (dy < -8 ? "LT_MOVENW" : dy < 9 ? "LT_MOVEW" : "LT_MOVESW")
+               : dx < 9 ? (dy < 0 ? "LT_MOVEN" : "LT_MOVES")
+                        : (dy < -8 ? "LT_MOVENE" : dy < 9 ? "LT_MOVEE" : "LT_MOVESE");
+    else if (horizontal)
+        name = dx < 0 ? "LT_MOVEW" : "LT_MOVEE";
     else
-        shape = horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
-    FTree.viewport()->setCursor(shape);
+        name = dy < 0 ? "LT_MOVEN" : "LT_MOVES";
+    const QCursor cursor = PanningCursorResource(QLatin1String(name));
+    if (!(FTree.viewport()->cursor() == cursor))
+        FTree.viewport()->setCursor(cursor);
 }

@@ -259,23 +259,6 @@ void TBaseLazyTree::InvertSelection(bool visibleOnly)
     Invalidate();
 }
 
-TNodeArray TBaseLazyTree::TImpl::CollectSortedByState(TLazyNodeState state, bool resolve)
-{
-    TNodeArray result;
-    PLazyNode run = FTree.GetFirstNoInit();
-    while (run) {
-        if (run->States.Contains(state)) {
-            result.push_back(run);
-            if (resolve) {
-                run = AfterSubtree(run);
-                continue;
-            }
-        }
-        run = FTree.GetNextNoInit(run);
-    }
-    return result;
-}
-
 TNodeArray TBaseLazyTree::GetSortedSelection(bool resolve)
 {
     if (FImpl->FSelection.Count() <= 0)

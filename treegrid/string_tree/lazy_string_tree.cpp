@@ -1,5 +1,4 @@
 #include "treegrid/string_tree/lazy_string_tree.h"
-#include "treegrid/string_tree/lazy_tree_hint_window.h"
 #include "treegrid/string_tree/string_edit_link.h"
 
 #include "platform/event_guard.h"
@@ -345,6 +344,8 @@ void TCustomLazyStringTree::DrawCellText(TLTPaintInfo& paintInfo, QString text)
     TCanvas& canvas = *paintInfo.Canvas;
     PLazyNode node = paintInfo.Node;
     ApplyTextColors(paintInfo);
+    // Texts are drawn over the cell as it is painted, unless a paint-text handler gives them a brush.
+    canvas.Brush.Style = TBrushStyle::bsClear;
     QRect r = paintInfo.ContentRect;
     const bool rtl = paintInfo.BidiMode != bdLeftToRight;
     const bool disabled = node->States.Contains(vsDisabled) || !isEnabled();
@@ -383,7 +384,6 @@ void TCustomLazyStringTree::DrawCellText(TLTPaintInfo& paintInfo, QString text)
             format |= AlignmentFlag(paintInfo.Alignment);
         }
     }
-    canvas.Brush.Style = TBrushStyle::bsClear;
     DoTextDrawing(paintInfo, text, r, format);
 }
 
@@ -402,6 +402,7 @@ void TCustomLazyStringTree::DrawStaticText(const TLTPaintInfo& paintInfo, const 
         if (highlight)
             canvas.Font.SetColor(clHighlightText);
     }
+    canvas.Brush.Style = TBrushStyle::bsClear;
     DoPaintText(node, canvas, paintInfo.Column, ttStatic);
     if (node->States.Contains(vsDisabled) || !isEnabled())
         canvas.Font.SetColor(Colors().Color(TLTColors::DisabledColor));
@@ -411,7 +412,6 @@ void TCustomLazyStringTree::DrawStaticText(const TLTPaintInfo& paintInfo, const 
         SetRectRight(r, RectRight(r) - skip);
     else
         SetRectLeft(r, r.left() + skip);
-    canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.DrawText(text, r, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
 }
 
@@ -459,8 +459,7 @@ bool TCustomLazyStringTree::DoGetCellIsEmpty(PLazyNode node, TColumnIndex column
 QString TCustomLazyStringTree::DoGetNodeHint(PLazyNode node, TColumnIndex column,
                                             TLTTooltipLineBreakStyle& lineBreakStyle)
 {
-    QString hint = toolTip();
-    lineBreakStyle = hlbDefault;
+    QString hint = TBaseLazyTree::DoGetNodeHint(node, column, lineBreakStyle);
     if (OnGetHint)
         OnGetHint(this, node, column, lineBreakStyle, hint);
     return hint;
@@ -469,8 +468,7 @@ QString TCustomLazyStringTree::DoGetNodeHint(PLazyNode node, TColumnIndex column
 QString TCustomLazyStringTree::DoGetNodeTooltip(PLazyNode node, TColumnIndex column,
                                                TLTTooltipLineBreakStyle& lineBreakStyle)
 {
-    QString hint = toolTip();
-    lineBreakStyle = hlbDefault;
+    QString hint = TBaseLazyTree::DoGetNodeTooltip(node, column, lineBreakStyle);
     if (OnGetHint)
         OnGetHint(this, node, column, lineBreakStyle, hint);
     else
@@ -485,7 +483,7 @@ int TCustomLazyStringTree::DoIncrementalSearch(PLazyNode node, const QString& se
     return GetNodeText(node, FocusedColumn()).startsWith(searchText, Qt::CaseSensitive) ? 0 : 1;
 }
 
-// ---------------------------------------------------------------- editing and hints
+// ---------------------------------------------------------------- editing
 
 std::shared_ptr<ILTEditLink> TCustomLazyStringTree::DoCreateEditor(PLazyNode node, TColumnIndex column)
 {
@@ -493,29 +491,4 @@ std::shared_ptr<ILTEditLink> TCustomLazyStringTree::DoCreateEditor(PLazyNode nod
     if (!link)
         link = std::make_shared<TStringEditLink>();
     return link;
-}
-
-TLazyTreeHintWindow* TCustomLazyStringTree::HintWindow()
-{
-    if (!FHintWindow)
-        FHintWindow = std::make_unique<TLazyTreeHintWindow>(this);
-    return FHintWindow.get();
-}
-
-bool TCustomLazyStringTree::ShowHintWindow(const TLTHintData& data, QPoint globalPos)
-{
-    TLazyTreeHintWindow* window = HintWindow();
-    const QRect size = window->CalcHintRect(viewport()->width(), data);
-    if (size.isEmpty())
-        return false;
-    // The size's top-left at (-1, -1) puts the tooltip's text exactly over the cell's text.
-    window->ActivateHint(QRect(globalPos + size.topLeft(), size.size()));
-    return true;
-}
-
-void TCustomLazyStringTree::HideHintWindow()
-{
-    if (FHintWindow)
-        FHintWindow->hide();
-    TBaseLazyTree::HideHintWindow();
 }

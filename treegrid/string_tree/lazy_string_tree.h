@@ -29,7 +29,6 @@ private:
 };
 
 class TCustomLazyStringTree;
-class TLazyTreeHintWindow;
 
 struct TLazyStringTreeEvents
 {
@@ -77,13 +76,11 @@ public:
     void GetTextInfo(PLazyNode node, TColumnIndex column, QFont& font, QRect& r, QString& text) override;
     QRect InvalidateNode(PLazyNode node) override;
     void ReinitNode(PLazyNode node, bool recursive) override;
-    // Hint and tooltip texts of a cell.
-    QString DoGetNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
-    QString DoGetNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
+    // Hint and tooltip texts of a cell: the get-hint event's, the cell text as tooltip without a handler.
+    QString DoGetNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle) override;
+    QString DoGetNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle) override;
     // 0 when the cell text of the focused column starts with SearchText, else 1.
     int DoIncrementalSearch(PLazyNode node, const QString& searchText) override;
-    // The hint window of the tree (made on first use).
-    TLazyTreeHintWindow* HintWindow();
 
     // ---- content export ----
     // An HTML table in UTF-8 (texts escaped), an RTF table, text with a separator in the system's 8-bit code
@@ -115,8 +112,6 @@ protected:
     void PaintNodeText(TLTPaintInfo& paintInfo) override;
     void MainColumnChanged() override;
     std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode node, TColumnIndex column) override;
-    bool ShowHintWindow(const TLTHintData& data, QPoint globalPos) override;
-    void HideHintWindow() override;
     void changeEvent(QEvent* event) override;
     // The caption chunk: the main column's text of an initialised node, after the base and user data.
     void WriteNodeBody(QIODevice& stream, PLazyNode node) override;
@@ -138,7 +133,6 @@ private:
     // The text margin the cached widths include: a new margin drops them.
     int FCachedWidthsMargin = -1;
     bool FFontChanged = false;
-    std::unique_ptr<TLazyTreeHintWindow> FHintWindow;
 };
 
 // The string tree that forms place.

@@ -1,7 +1,9 @@
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
 
-#include "treegrid/string_tree/lazy_string_tree.h"
+#include "treegrid/base_lazy_tree.h"
+#include "treegrid/string_tree/lazy_draw_tree.h"
 
+#include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/event_guard.h"
 
@@ -14,9 +16,10 @@
 
 #include <algorithm>
 
-TLazyTreeHintWindow::TLazyTreeHintWindow(TCustomLazyStringTree* tree)
+TLazyTreeHintWindow::TLazyTreeHintWindow(TBaseLazyTree* tree)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), FTree(tree)
 {
+    setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -29,22 +32,29 @@ QRect TLazyTreeHintWindow::CalcHintRect(int maxWidth, const TLTHintData& data)
     FHintData = data;
     TLTHeader* header = FTree->Header();
     const bool tooltip = data.Node && FTree->HintMode() == hmTooltip;
-    if (data.Column < 0 || !header->IsValidColumn(data.Column))
-        FHintData.Alignment = FTree->Alignment();
-    else
-        FHintData.Alignment = header->Columns()[data.Column]->Alignment();
-    if (FTree->BiDiMode() != bdLeftToRight)
-        FHintData.Alignment = MirroredAlignment(FHintData.Alignment);
-
-    QRect textRect;
-    QString text;
+    // A tooltip looks like its cell; a hint takes the toolkit's hint font.
     if (tooltip) {
+        QRect textRect;
+        QString text;
         FTree->GetTextInfo(data.Node, data.Column, FHintFont, textRect, text);
     } else {
         FHintFont = QToolTip::font();
     }
     const QFontMetrics metrics(FHintFont);
     FTextHeight = metrics.height();
+    // The owner-drawn tree gave its node's hint the size it draws it in.
+    if (data.Node && dynamic_cast<TCustomLazyDrawTree*>(FTree))
+        return data.HintRect;
+
+    if (data.Column < 0 || !header->IsValidColumn(data.Column)) {
+        FHintData.BidiMode = FTree->BiDiMode();
+        FHintData.Alignment = FTree->Alignment();
+    } else {
+        FHintData.BidiMode = header->Columns()[data.Column]->BiDiMode();
+        FHintData.Alignment = header->Columns()[data.Column]->Alignment();
+    }
+    if (FHintData.BidiMode != bdLeftToRight)
+        FHintData.Alignment = MirroredAlignment(FHintData.Alignment);
 
     FHintData.LineBreakStyle = hlbDefault;
     if (!data.DefaultHint.isEmpty())
@@ -72,7 +82,7 @@ QRect TLazyTreeHintWindow::CalcHintRect(int maxWidth, const TLTHintData& data)
             const QRect wrapped = metrics.boundingRect(QRect(r.left(), r.top(), std::max(1, r.width()), 100000),
                                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                                                        FHintData.HintText);
-            if (FTree->BiDiMode() != bdLeftToRight)
+            if (FHintData.BidiMode != bdLeftToRight)
                 r.setLeft(wrapped.left() - textMargin + 1);
             else
                 r.setRight(wrapped.left() + wrapped.width() + textMargin - 1);
@@ -166,8 +176,16 @@ bool TLazyTreeHintWindow::AnimationStep(int step, int stepSize)
 void TLazyTreeHintWindow::PaintBuffer()
 {
     FDrawBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&FDrawBuffer);
     const QRect r = FDrawBuffer.rect();
+    if (auto* drawTree = dynamic_cast<TCustomLazyDrawTree*>(FTree); drawTree && FHintData.Node) {
+        FDrawBuffer.fill(ToQColor(clInfoBk));
+        TCanvas canvas(&FDrawBuffer);
+        canvas.SetTextBackend(FTree->TextBackend());
+        canvas.Font = TFont::FromQFont(FHintFont, FTree->logicalDpiY());
+        drawTree->DoDrawHint(canvas, FHintData.Node, r, FHintData.Column);
+        return;
+    }
+    QPainter painter(&FDrawBuffer);
     painter.setPen(Qt::black);
     painter.setBrush(ToQColor(clInfoBk));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
@@ -175,7 +193,7 @@ void TLazyTreeHintWindow::PaintBuffer()
     painter.setPen(ToQColor(clInfoText));
     QRect textRect = r.adjusted(1, 1, -1, -1);
     int flags = Qt::AlignTop | Qt::TextExpandTabs;
-    if (FTree->BiDiMode() != bdLeftToRight) {
+    if (FHintData.BidiMode != bdLeftToRight) {
         flags |= Qt::AlignRight;
         textRect.setRight(textRect.right() - (FTree->TextMargin() - 1));
     } else {

@@ -1,4 +1,4 @@
-// The tool-tip window in which a string tree shows node hints and the full text of cut-off cells.
+// The tool-tip window in which a tree shows node hints and the full content of cut-off cells.
 #pragma once
 
 #include "treegrid/input/hint_data.h"
@@ -7,12 +7,12 @@
 #include <QImage>
 #include <QWidget>
 
-class TCustomLazyStringTree;
+class TBaseLazyTree;
 
 class TLazyTreeHintWindow : public QWidget
 {
 public:
-    explicit TLazyTreeHintWindow(TCustomLazyStringTree* tree);
+    explicit TLazyTreeHintWindow(TBaseLazyTree* tree);
 
     // The size of the hint for the tree's data (top-left at (-1, -1)); empty: no hint.
     QRect CalcHintRect(int maxWidth, const TLTHintData& data);
@@ -27,10 +27,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Paints the whole hint into the buffer.
+    // Paints the whole hint into the buffer: the owner-drawn tree draws a node's hint itself.
     void PaintBuffer();
 
-    TCustomLazyStringTree* FTree;
+    TBaseLazyTree* FTree;
     TLTHintData FHintData;
     QImage FDrawBuffer;
     QFont FHintFont;
