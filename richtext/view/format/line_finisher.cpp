@@ -313,9 +313,13 @@ void TCustomDVFormattedData::ChangeDItemWidth(int DItemNo, int NewWidth)
             items[i]->Left -= diff;
         return;
     }
-    if (align == dvaJustify && diff > 0) {
-        // The gaps give the room back as justifying spread it over them, each no more than it
-        // holds.
+    // The last line of a justified paragraph is not justified: its gaps stay as they are.
+    const bool paraEnd = last + 1 < items.Count()
+        ? items[last + 1]->ItemNo != items[last]->ItemNo && GetItem(items[last + 1]->ItemNo)->ParaStart(false)
+        : !State.Contains(dvstLastParaAborted);
+    if (align == dvaJustify && !paraEnd) {
+        // The gaps give the room back, or take what the item left, as justifying spread it over
+        // them; none gives more than it holds.
         int n = 0;
         const int from = JustifiedGaps(*this, first, last, n);
         int rest = diff;
@@ -326,7 +330,7 @@ void TCustomDVFormattedData::ChangeDItemWidth(int DItemNo, int NewWidth)
             if (i < from || n <= 0 || !SpaceLed(*this, *d))
                 continue;
             const int space = d->GetSpaceBefore();
-            const int share = std::min(rest / n, std::max(0, space));
+            const int share = std::min(rest / n, rest > 0 ? std::max(0, space) : 0);
             --n;
             d->SetSpaceBefore(space - share);
             d->Width -= share;
