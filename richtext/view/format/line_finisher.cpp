@@ -111,19 +111,15 @@ void OrderBidi(TCustomDVFormattedData& D, const TDVScreenAndDevice& sad, TDVBiDi
         const bool itemStart = First == 0 || items[First - 1]->ItemNo != first->ItemNo;
         const bool continued = D.State.Contains(dvstFirstParaAborted) && D.GetFirstParaItem(first->ItemNo) == 0;
         if (itemStart && !continued && !item->SameAsPrev() && !item->BR()) {
-            // The marker's overhang and the first indent are screen lengths: the line is laid out
-            // on the device. The first indent moves the line as far as it was laid out: no line
-            // leaves the document's edge (on paper, the paper's).
-            const auto device = [&](int V) { return DVClampLength(DVXToDevice(DVClampLength(V), sad)); };
+            // The marker's overhang as its draw item holds it on the device the line is laid out
+            // for; the first indent as far as the line was laid out with it: no line leaves the
+            // document's edge (on paper, the paper's).
             int shift = 0;
             if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item)) {
-                shift = device(marker->GetLeftOverhang());
+                shift = marker->LeftPartOf(*first);
             } else {
-                int firstLeft = device(Para.LeftIndent) + device(Para.FirstIndent), right = device(Para.RightIndent);
-                D.LaidIndents(first->ItemNo, sad, firstLeft, right);
-                int othersLeft = device(Para.LeftIndent), othersRight = right;
-                D.LaidIndents(first->ItemNo, sad, othersLeft, othersRight);
-                shift = othersLeft - firstLeft;
+                int left = 0, right = 0;
+                shift = D.RightToLeftFirstLine(first->ItemNo, sad, Para, left, right);
             }
             for (int i = First; i <= Last; ++i)
                 items[i]->Left += shift;

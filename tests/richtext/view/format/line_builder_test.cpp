@@ -509,6 +509,27 @@ TEST_F(FormatTest, ListMarkersHangAndKeepTheWordAfterThemOnTheirLine)
     EXPECT_EQ(offs, 0);
 }
 
+// A marker aligned to the right of its position ends there, a centred one stands across it; the
+// text after it starts at the level's left indent whatever the alignment.
+TEST_F(FormatTest, AListMarkerStandsByItsAlignmentAtItsPositionAndTheTextAtTheLevelsIndent)
+{
+    const int list = AddDecimalList(60, 30);
+    // "1." is 20 pixels: where it stands after the margin of 5, by alignment.
+    for (const auto& [alignment, left] : {std::pair{dvmaLeft, 35}, std::pair{dvmaRight, 15}, std::pair{dvmaCenter, 25}}) {
+        SCOPED_TRACE("alignment " + std::to_string(alignment));
+        Sheet.ListStyles()[list].Levels[0].MarkerAlignment = alignment;
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AddNL(QStringLiteral("www"), 0, 0);
+        doc.SetListMarkerInfo(0, list, 0, 1, 0, false);
+        Format(doc);
+        const TDVDrawLines& items = doc.DrawItems();
+        ASSERT_EQ(items.Count(), 2) << Dump(doc);
+        EXPECT_EQ(items[0]->Left, left) << Dump(doc);
+        EXPECT_EQ(items[1]->Left, 65) << Dump(doc);
+    }
+}
+
 TEST_F(FormatTest, AnItemWhoseLeadingSpaceGoesAtABreakKnowsItsFirstDrawItem)
 {
     // The space that starts the second item is swallowed by the break, so the item's first draw
