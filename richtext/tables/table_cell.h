@@ -126,6 +126,11 @@ public:
         bool& UseBitmap) override;
     int GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location) override;
     TDVOptions GetOptions() const override;
+    // A cell that begins inside a paragraph continues that paragraph's list.
+    void GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const override
+    {
+        HeldFirstParaListLevel(ListNo, Level, Continued);
+    }
     TDVMarkerList* GetMarkers(bool AllowCreate) override;
     TDVSeqList* GetSeqList(bool AllowCreate) override;
     bool PageBreaksAllowed() const override { return false; }

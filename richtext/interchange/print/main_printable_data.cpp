@@ -138,16 +138,6 @@ void TCustomMainPtblDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bo
         TCustomMultiPagePtblDVData::DrawPage(pgNo, Canvas, Preview, Correction);
 }
 
-void TCustomMainPtblDVData::GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const
-{
-    TCustomMultiPagePtblDVData::GetFirstParaListLevel(ListNo, Level, Continued);
-    if (!State.Contains(dvstFirstParaAborted))
-        return;
-    ListNo = FFirstParaListNo;
-    Level = FFirstParaLevel;
-    Continued = ListNo >= 0;
-}
-
 TDVMarkerList* TCustomMainPtblDVData::GetPrevMarkers()
 {
     if (!FPrevMarkers)
@@ -175,7 +165,7 @@ void TCustomMainPtblDVData::CalcFootnotesCoords(TDVFootnoteRefList* List, int Pa
     int y = GetPageHeight() - TmpM.bottom();
     for (int k = List->Count() - 1; k >= 0; --k) {
         TDVFootnotePtblDVData* doc = List->Items(k);
-        y -= doc->DocumentHeight();
+        y -= doc->PrintedHeight();
         doc->Top = y;
         doc->Left = GetPrintableAreaLeft(PageNo) + DVXToDevice(Control()->LeftMargin, sad);
         doc->IndexOnPage = k + 1;

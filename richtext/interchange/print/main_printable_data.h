@@ -73,7 +73,6 @@ public:
     TDVScreenAndDevice InitScreenAndDevice(const TCanvas& Canvas) override;
     void CheckPageNo(int PageNo) override;
     void DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bool Correction) override;
-    void GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const override;
     TDVMarkerList* GetPrevMarkers() override;
     void CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo) override;
     // The footnote draw items the printer numbers per page.

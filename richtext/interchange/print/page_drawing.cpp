@@ -148,15 +148,17 @@ void TCustomPrintableDVData::DrawPage(int pgNo, TCanvas& Canvas, bool Preview, b
                 // is shown with may hold gigabytes for what the page shows in a few megabytes.
                 const auto* rect = dynamic_cast<const TDVRectItemInfo*>(item);
                 const bool smaller = rect && rect->PrintedSmaller(*d, sad);
-                const int x = smaller ? d->Left + rect->PrintedX(item->GetBorderWidth(), *d, sad)
-                                      : d->Left + DVXToDevice(item->GetBorderWidth(), sad);
+                // After the space its draw item keeps before it (a marker at the end of its width).
+                const int left = d->Left + d->GetSpaceBefore();
+                const int x = smaller ? left + rect->PrintedX(item->GetBorderWidth(), *d, sad)
+                                      : left + DVXToDevice(item->GetBorderWidth(), sad);
                 const int y = smaller ? FItemTop + rect->PrintedY(item->GetBorderHeight(), *d, sad)
                                       : FItemTop + DVYToDevice(item->GetBorderHeight(), sad);
                 const int bw = smaller ? DVXToScreen(rect->PrintedX(w, *d, sad), sad) : w;
                 const int bh = smaller ? DVYToScreen(rect->PrintedY(h, *d, sad), sad) : h;
                 QImage bmp(std::max(1, bw), std::max(1, bh), QImage::Format_ARGB32);
                 bmp.fill(Qt::white);
-                DrawBackToBitmap(smaller ? DVXToScreen(x, sad) : DVXToScreen(d->Left, sad) + item->GetBorderWidth(),
+                DrawBackToBitmap(smaller ? DVXToScreen(x, sad) : DVXToScreen(left, sad) + item->GetBorderWidth(),
                     smaller ? DVYToScreen(y - GetPrintableAreaTop(), sad)
                             : DVYToScreen(FItemTop - GetPrintableAreaTop(), sad) + item->GetBorderHeight(),
                     bmp, sad, -1, false);

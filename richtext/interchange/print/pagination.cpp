@@ -82,17 +82,15 @@ struct TCustomMultiPagePtblDVData::TPagination
 
     // Where a page beginning with the line of draw item n may begin at the lowest: space above a
     // line that leaves it no room on a page ends at the page break, so the line begins as low as
-    // the page still holds it whole, or at its own top. INT_MIN when no page height is known.
-    int LowestStart(int n) const
+    // the page still holds it whole, or at its own top. The page's content begins StartAt below
+    // the top of its text area. INT_MIN when no page height is known.
+    int LowestStart(int n, int PageStartAt) const
     {
         if (sad.PageHeight <= 0)
             return INT_MIN;
-        int top = INT_MAX, bottom = INT_MIN;
-        for (int c = n; c < Count() && (c == n || !Items()[c]->FromNewLine); ++c, DVCountPaginationStep()) {
-            top = std::min(top, Items()[c]->Top);
-            bottom = std::max(bottom, Items()[c]->Top + Items()[c]->Height);
-        }
-        return std::min(top, bottom - sad.PageHeight);
+        int top = 0, bottom = 0;
+        D.LineBox(n, top, bottom);
+        return std::min(top, bottom - (sad.PageHeight - std::max(0, PageStartAt)));
     }
 
     void Run();
@@ -111,9 +109,11 @@ void TCustomMultiPagePtblDVData::TPagination::Run()
         StartAt = D.GetInitialStartAt();
         Splitting = false;
         // The first line at the top of the first page is held by it as by any other page (an
-        // item cut over pages begins where its parts are counted from).
-        const bool line = Count() > 0 && StartAt <= 0 && !dynamic_cast<TDVMultiDrawItemInfo*>(Items()[0]);
-        StartY = line ? std::max(0, LowestStart(0)) : 0;
+        // item cut over pages begins where its parts are counted from); so is the first line of a
+        // document that may not leave its first page empty, below what stands above it there.
+        const bool line = Count() > 0 && (StartAt <= 0 || !D.CanLeaveFirstPageEmpty())
+            && !dynamic_cast<TDVMultiDrawItemInfo*>(Items()[0]);
+        StartY = line ? std::max(0, LowestStart(0, StartAt)) : 0;
         AddPage(0, StartY, 0);
     }
     FCount = D.Pages->Count();
@@ -390,7 +390,7 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
             }
     }
     if (n != Count() && (n != b || !MultiPage)) {
-        StartY = std::max(D.LineTop(n, sad), LowestStart(n));
+        StartY = std::max(D.LineTop(n, sad), LowestStart(n, D.GetNextStartAt()));
         AddPage(n, StartY, 0);
         TakeFootnotes(FCount);
         PageClosed = true;

@@ -138,6 +138,17 @@ int TCustomPrintableDVData::LineTop(int a, const TDVScreenAndDevice& sad)
     return top - GetDVStyle()->ParaStyles()[GetItem(items[a]->ItemNo)->ParaNo].LaidSpaceBefore(sad);
 }
 
+void TCustomPrintableDVData::LineBox(int n, int& Top, int& Bottom) const
+{
+    const TDVDrawLines& items = DrawItems();
+    Top = INT_MAX;
+    Bottom = INT_MIN;
+    for (int c = n; c < items.Count() && (c == n || !items[c]->FromNewLine); ++c, DVCountPaginationStep()) {
+        Top = std::min(Top, items[c]->Top);
+        Bottom = std::max(Bottom, items[c]->Top + items[c]->Height);
+    }
+}
+
 // ---- documents cut into pages ----
 
 TCustomMultiPagePtblDVData::TCustomMultiPagePtblDVData(TCustomDocView* DocView) : TCustomPrintableDVData(DocView) { }
@@ -189,7 +200,7 @@ TDVFootnotePtblDVData* TCustomMultiPagePtblDVData::GetFootnoteDVData(const TDVFo
 
 int TCustomMultiPagePtblDVData::GetNoteHeight(const TDVFootnotePtblDVData& Note)
 {
-    return NoteRoom(Note.DocumentHeight());
+    return NoteRoom(Note.PrintedHeight());
 }
 
 int TCustomMultiPagePtblDVData::GetNoteSeparatorHeight()

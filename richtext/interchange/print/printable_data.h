@@ -137,6 +137,11 @@ public:
     virtual void DonePrinterCanvas(TCanvas* Canvas) { }
     virtual TCustomDVData* GetSourceDVDataForPrinting() { return nullptr; }
     virtual bool IgnoreFootnotes() { return false; }
+    // A page or a cell that begins inside a paragraph continues that paragraph's list.
+    void GetFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const override
+    {
+        HeldFirstParaListLevel(ListNo, Level, Continued);
+    }
     // The room Height pixels of the page take in this document's lengths: the same, or more inside
     // a table printed smaller than it is laid out.
     virtual int NoteRoom(int Height) const { return Height; }
@@ -146,6 +151,8 @@ public:
     // draw item a with its paragraph's space before.
     int LineBottom(int k, const TDVScreenAndDevice& sad);
     int LineTop(int a, const TDVScreenAndDevice& sad);
+    // The box the draw items of the line of draw item n fill, without the space around them.
+    void LineBox(int n, int& Top, int& Bottom) const;
     // A length of the style sheet (screen pixels) on the device.
     static int DY(int Value, const TDVScreenAndDevice& sad);
 

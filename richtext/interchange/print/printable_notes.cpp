@@ -51,6 +51,17 @@ QString TDVFootnotePtblDVData::GetNoteText()
     return Footnote->Document()->GetNoteText();
 }
 
+int TDVFootnotePtblDVData::DropSpaceAbove(int Height)
+{
+    if (DrawItems().Count() == 0)
+        return 0;
+    int top = 0, bottom = 0;
+    LineBox(0, top, bottom);
+    const int before = ContentTop;
+    ContentTop = std::clamp(DocumentHeight() - Height, ContentTop, std::max(ContentTop, top));
+    return ContentTop - before;
+}
+
 void TDVFootnoteList::SortByFootnotes()
 {
     std::sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
@@ -83,6 +94,9 @@ void DVPrepareFootnotes(TCustomPrintableDV& Control, TCustomMainPtblDVData& Main
         doc->Top = 0;
         doc->Height = 1;
         doc->Format_(false, true, false, 0, &canvas, false, true, false);
+        // A note taller than a page's text with the band above it: space above its first line
+        // that leaves its words no room on any page ends where the note fits.
+        doc->DropSpaceAbove(Main.PrnSad.PageHeight - Control.NoteSeparatorHeight);
         Control.FFootnotes->Add(std::move(doc));
     }
     Control.FFootnotes->SortByFootnotes();
@@ -97,11 +111,21 @@ void DVMoveFootnotes(TCustomPrintableDV& Control, TCustomMainPtblDVData& Main)
             continue;
         const int bottom = Main.TmpM.top() + Main.TmpTMPix + page.DocumentHeight;
         const int firstTop = list->Items(0)->Top;
-        if (firstTop < bottom + Control.NoteSeparatorHeight) {
-            const int shift = bottom + Control.NoteSeparatorHeight - firstTop;
-            for (int k = 0; k < list->Count(); ++k)
-                list->Items(k)->Top += shift;
-        }
+        if (firstTop >= bottom + Control.NoteSeparatorHeight)
+            continue;
+        const int shift = bottom + Control.NoteSeparatorHeight - firstTop;
+        for (int k = 0; k < list->Count(); ++k)
+            list->Items(k)->Top += shift;
+        // Notes pushed past the paper's foot give up the space above their first lines that leaves
+        // their words no room on it, and close up below the first.
+        const TDVFootnotePtblDVData* last = list->Items(list->Count() - 1);
+        int over = last->Top + last->PrintedHeight() - Main.GetPageHeight();
+        if (Main.GetPageHeight() <= 0 || over <= 0)
+            continue;
+        for (int k = 0; k < list->Count() && over > 0; ++k)
+            over -= list->Items(k)->DropSpaceAbove(list->Items(k)->PrintedHeight() - over);
+        for (int k = 1; k < list->Count(); ++k)
+            list->Items(k)->Top = list->Items(k - 1)->Top + list->Items(k - 1)->PrintedHeight();
     }
 }
 

@@ -32,7 +32,17 @@ public:
     // The printable document where its reference was placed, and the reference's draw item there.
     TCustomDVFormattedData* FootnoteItemDVData = nullptr;
     int FootnoteDItemNo = -1;
+    // Where its printed content begins in its own lengths: space above its first line that
+    // leaves the note no room on its page is dropped (0 for a note that fits).
+    int ContentTop = 0;
 
+    // The height the note takes on its page.
+    int PrintedHeight() const { return DocumentHeight() - ContentTop; }
+    // Drops space above the first line, never past the line's own top, until the note takes no
+    // more than Height; answers how much it dropped.
+    int DropSpaceAbove(int Height);
+    int GetPageStartY(int PageNo) override { return TRectPtblDVData::GetPageStartY(PageNo) + ContentTop; }
+    int GetPageStartY2(int PageNo) override { return TRectPtblDVData::GetPageStartY2(PageNo) + ContentTop; }
     bool IgnoreFootnotes() override { return true; }
     TDVFootnoteItemInfo* GetPrintedFootnote(int& IndexOnPageOut) override;
     // Note references in the footnote show its number.

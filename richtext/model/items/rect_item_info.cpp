@@ -72,19 +72,27 @@ void TDVRectItemInfo::Assign(const TCustomDVItemInfo& Source)
     TDVNonTextItemInfo::Assign(Source);
 }
 
+QSize TDVRectItemInfo::PrintedBox(const TDVDrawLineInfo& dli, const TDVScreenAndDevice&) const
+{
+    return {dli.Width, dli.Height};
+}
+
 int TDVRectItemInfo::PrintedX(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
 {
-    return PrintedSmaller(dli, sad) ? MulDiv(Screen, dli.Width, ReadWidth()) : DVXToDevice(Screen, sad);
+    return PrintedSmaller(dli, sad) ? MulDiv(Screen, PrintedBox(dli, sad).width(), ShownBox().width())
+                                    : DVXToDevice(Screen, sad);
 }
 
 int TDVRectItemInfo::PrintedY(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
 {
-    return PrintedSmaller(dli, sad) ? MulDiv(Screen, dli.Height, ReadHeight()) : DVYToDevice(Screen, sad);
+    return PrintedSmaller(dli, sad) ? MulDiv(Screen, PrintedBox(dli, sad).height(), ShownBox().height())
+                                    : DVYToDevice(Screen, sad);
 }
 
 int TDVRectItemInfo::ShownY(int Device, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
 {
-    return PrintedSmaller(dli, sad) ? MulDiv(Device, ReadHeight(), dli.Height) : DVYToScreen(Device, sad);
+    return PrintedSmaller(dli, sad) ? MulDiv(Device, ShownBox().height(), PrintedBox(dli, sad).height())
+                                    : DVYToScreen(Device, sad);
 }
 
 QByteArray TDVRectItemInfo::SaveDVFHeaderTail(TCustomDVData*) const

@@ -4,6 +4,8 @@
 #include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/items/custom_item_info.h"
 
+#include <QSize>
+
 #include <algorithm>
 
 // The largest size and spacing of a picture, and shift of an item, in pixels a file gives: what
@@ -81,6 +83,10 @@ public:
     // Whether a printed draw item holds the item smaller than its own size on the device (a
     // picture wider than the room of its line, scaled down to it).
     virtual bool PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const { return false; }
+    // The item's box as a printed smaller draw item holds it (device pixels) and as it is shown
+    // (screen pixels): the two its lengths scale between.
+    virtual QSize PrintedBox(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const;
+    virtual QSize ShownBox() const { return {ReadWidth(), ReadHeight()}; }
     // Lengths of the item (screen pixels) as printed in its draw item, and back: the device's
     // lengths, or scaled down with the whole item where it is printed smaller.
     int PrintedX(int Screen, const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const;

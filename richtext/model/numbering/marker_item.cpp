@@ -35,6 +35,29 @@ QSize LevelImageSize(const TDVListLevel& LevelInfo)
     return QSize(0, 0);
 }
 
+bool IsPictureType(TDVListType Type)
+{
+    return Type == dvlstPicture || IsImageListType(Type);
+}
+
+// A picture level's picture or an image-list level's image on the device (on the screen without
+// sad), each side no longer than an item is laid out.
+QSize DeviceImageSize(const TDVListLevel& LevelInfo, const TDVScreenAndDevice* sad)
+{
+    const QSize image = LevelImageSize(LevelInfo);
+    const auto laid = [](long long V) { return int(std::clamp<long long>(V, 0, DVMaxItemLength)); };
+    return QSize(laid(sad ? DVXToDevice(image.width(), *sad) : image.width()),
+        laid(sad ? DVYToDevice(image.height(), *sad) : image.height()));
+}
+
+// Size scaled down with a lower height, to whole pixels below.
+QSize ScaledToHeight(const QSize& Size, int Height)
+{
+    if (Size.height() <= 0 || Height >= Size.height())
+        return Size;
+    return QSize(int((long long)Size.width() * Height / Size.height()), Height);
+}
+
 } // namespace
 
 TDVMarkerItemInfo::TDVMarkerItemInfo(TCustomDVData* DVData) : TDVRectItemInfo(DVData), FDocument(DVData)
@@ -212,14 +235,22 @@ void DVApplyLevelFont(TCanvas& Canvas, const TDVListLevel& LevelInfo, const TDVS
     Canvas.Font.Assign(font);
 }
 
-TDVMarkerItemInfo::TMarkerSize TDVMarkerItemInfo::Measure(
-    const TDVListLevel& LevelInfo, const TDVStyle& DVStyle, TCanvas& Canvas, const TDVScreenAndDevice* sad) const
+TDVMarkerItemInfo::TMarkerSize TDVMarkerItemInfo::Measure(const TDVListLevel& LevelInfo, const TDVStyle& DVStyle,
+    TCanvas& Canvas, const TDVScreenAndDevice* sad, int Room) const
 {
     TMarkerSize size;
-    if (LevelInfo.ListType == dvlstPicture || IsImageListType(LevelInfo.ListType)) {
-        const QSize image = LevelImageSize(LevelInfo);
-        size.Width = sad ? DVXToDevice(image.width(), *sad) : image.width();
-        size.Height = sad ? DVYToDevice(image.height(), *sad) : image.height();
+    if (IsPictureType(LevelInfo.ListType)) {
+        QSize picture = DeviceImageSize(LevelInfo, sad);
+        // A marker is never cut over pages, and the text after it begins on its line.
+        if (sad && sad->PageWidth > 0 && picture.width() > 0) {
+            const int room = std::max(1, std::min(Room, sad->PageWidth));
+            int height = std::min(picture.height(), std::max(1, sad->PageHeight));
+            if (picture.width() > room)
+                height = std::min(height, std::max(1, int((long long)picture.height() * room / picture.width())));
+            picture = ScaledToHeight(picture, height);
+        }
+        size.Width = picture.width();
+        size.Height = picture.height();
         return size;
     }
     DVApplyLevelFont(Canvas, LevelInfo, DVStyle);
@@ -260,14 +291,38 @@ int TDVMarkerItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canva
     return std::max(placement.RightPart, placement.Gap);
 }
 
-int TDVMarkerItemInfo::MarkerWidth(TCanvas& Canvas, TCustomDVData* DVData, const TDVScreenAndDevice* sad) const
+int TDVMarkerItemInfo::MarkerWidth(TCanvas& Canvas, TCustomDVData* DVData, const TDVScreenAndDevice* sad, int Room) const
 {
     const TDVStyle* style = StyleOf(DVData);
     const TDVListLevel* levelInfo = GetLevelInfo(style);
-    return levelInfo ? Measure(*levelInfo, *style, Canvas, sad).Width : 0;
+    return levelInfo ? Measure(*levelInfo, *style, Canvas, sad, Room).Width : 0;
 }
 
-void TDVMarkerItemInfo::OnDocWidthChange(int, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas,
+int TDVMarkerItemInfo::LeftPartOf(const TDVDrawLineInfo& Dli) const
+{
+    const TDVListLevel* levelInfo = GetLevelInfo(StyleOf(FDocument));
+    return levelInfo ? Place(*levelInfo, Dli.Width - Dli.GetSpaceBefore(), nullptr).LeftPart : 0;
+}
+
+bool TDVMarkerItemInfo::PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
+{
+    const TDVListLevel* levelInfo = GetLevelInfo(StyleOf(FDocument));
+    return levelInfo && IsPictureType(levelInfo->ListType) && dli.Height < DeviceImageSize(*levelInfo, &sad).height();
+}
+
+QSize TDVMarkerItemInfo::PrintedBox(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
+{
+    const TDVListLevel* levelInfo = GetLevelInfo(StyleOf(FDocument));
+    return levelInfo ? ScaledToHeight(DeviceImageSize(*levelInfo, &sad), dli.Height) : QSize();
+}
+
+QSize TDVMarkerItemInfo::ShownBox() const
+{
+    const TDVListLevel* levelInfo = GetLevelInfo(StyleOf(FDocument));
+    return levelInfo ? LevelImageSize(*levelInfo) : QSize();
+}
+
+void TDVMarkerItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas,
     TCustomDVData* DVData, const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool, bool)
 {
     const TDVStyle* style = StyleOf(DVData);
@@ -275,12 +330,13 @@ void TDVMarkerItemInfo::OnDocWidthChange(int, TDVDrawLineInfo* dli, bool Printin
     TMarkerSize size;
     TMarkerPlacement placement;
     if (levelInfo) {
-        size = Measure(*levelInfo, *style, Canvas, sad);
+        size = Measure(*levelInfo, *style, Canvas, sad, DocWidth);
         placement = Place(*levelInfo, size.Width, sad);
         placement.RightPart = std::max(placement.RightPart, placement.Gap);
     }
+    // The part before the marker's position reaches left of it: the item is shifted left by it.
     const int width = placement.LeftPart + placement.RightPart;
-    HShift = placement.LeftPart;
+    HShift = -placement.LeftPart;
     Desc = size.Descent;
     if (dli) {
         dli->Width = levelInfo ? width : 0;
@@ -297,22 +353,24 @@ void TDVMarkerItemInfo::OnDocWidthChange(int, TDVDrawLineInfo* dli, bool Printin
 }
 
 void TDVMarkerItemInfo::Draw(TCanvas& Canvas, int x, int y, const TDVListLevel& LevelInfo, const TDVStyle& DVStyle,
-    TDVColorMode ColorMode, bool Printing, const TDVScreenAndDevice* sad) const
+    TDVColorMode ColorMode, bool Printing, const TDVScreenAndDevice* sad, const QSize* Box) const
 {
     switch (LevelInfo.ListType) {
     case dvlstPicture:
         if (LevelInfo.HasPicture()) {
             const QImage image = LevelInfo.Picture()->ToImage();
             if (!image.isNull())
-                DVPictureToDevice(Canvas, x, y, -1, -1, sad, image, false);
+                DVPictureToDevice(Canvas, x, y, Box ? Box->width() : -1, Box ? Box->height() : -1, Box ? nullptr : sad,
+                    image, false);
         }
         return;
     case dvlstImageList:
     case dvlstImageListCounter: {
         const int index = GetImageIndex(LevelInfo);
         if (LevelInfo.ImageList && index >= 0 && index < LevelInfo.ImageList->Count()) {
-            if (sad)
-                DVPictureToDevice(Canvas, x, y, -1, -1, sad, LevelInfo.ImageList->Image(index), false);
+            if (sad || Box)
+                DVPictureToDevice(Canvas, x, y, Box ? Box->width() : -1, Box ? Box->height() : -1, Box ? nullptr : sad,
+                    LevelInfo.ImageList->Image(index), false);
             else
                 LevelInfo.ImageList->Draw(Canvas, x, y, index);
         }
@@ -349,7 +407,9 @@ void TDVMarkerItemInfo::Print(TCanvas& Canvas, int x, int y, int, bool, bool, co
     const TDVListLevel* levelInfo = GetLevelInfo(style);
     if (!levelInfo)
         return;
-    Draw(Canvas, x + (dli ? dli->GetSpaceBefore() : 0), y, *levelInfo, *style, ColorMode, true, &sad);
+    const QSize box = dli && PrintedSmaller(*dli, sad) ? PrintedBox(*dli, sad) : QSize();
+    Draw(Canvas, x + (dli ? dli->GetSpaceBefore() : 0), y, *levelInfo, *style, ColorMode, true, &sad,
+        box.isEmpty() ? nullptr : &box);
 }
 
 bool TDVMarkerItemInfo::PrintToBitmap(QImage& Bkgnd, bool, const TDVPrintComponentEvent*, TDVDrawLineInfo*, int,
@@ -359,8 +419,11 @@ bool TDVMarkerItemInfo::PrintToBitmap(QImage& Bkgnd, bool, const TDVPrintCompone
     const TDVListLevel* levelInfo = GetLevelInfo(style);
     if (!levelInfo || Bkgnd.isNull())
         return true;
+    // The bitmap holds the picture at the size it prints at.
     TCanvas canvas(&Bkgnd);
-    Draw(canvas, 0, 0, *levelInfo, *style, ColorMode, true, nullptr);
+    const QSize box = Bkgnd.size();
+    const bool scaled = IsPictureType(levelInfo->ListType) && box != LevelImageSize(*levelInfo);
+    Draw(canvas, 0, 0, *levelInfo, *style, ColorMode, true, nullptr, scaled ? &box : nullptr);
     return true;
 }
 

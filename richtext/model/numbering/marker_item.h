@@ -66,11 +66,19 @@ public:
     int ReadWidth() const override { return FWidth; }
     int ReadHeight() const override { return FHeight; }
     int GetLeftOverhang() const override { return FOverhang; }
+    // The part of a right-to-left paragraph's marker left of its position as its draw item holds
+    // it, laid out for any device (GetLeftOverhang keeps the screen's).
+    int LeftPartOf(const TDVDrawLineInfo& Dli) const;
+    // On paper a picture marker may be laid out smaller than its picture on the device.
+    bool PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const override;
+    QSize PrintedBox(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const override;
+    QSize ShownBox() const override;
     int GetImageWidth(const TDVStyle* DVStyle) const override;
     int GetImageHeight(const TDVStyle* DVStyle) const override;
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;
-    // The width of the marker's own text or picture, without its gap to the text after it.
-    int MarkerWidth(TCanvas& Canvas, TCustomDVData* DVData, const TDVScreenAndDevice* sad) const;
+    // The width of the marker's own text or picture, without its gap to the text after it; on
+    // paper a picture keeps to Room (the width its line leaves it).
+    int MarkerWidth(TCanvas& Canvas, TCustomDVData* DVData, const TDVScreenAndDevice* sad, int Room = DVMaxItemLength) const;
     void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas, TCustomDVData* DVData,
         const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting) override;
     void Paint(int x, int y, TCanvas& Canvas, TDVItemDrawStates State, const TDVStyle& Style, TDVDrawLineInfo* dli) override;
@@ -134,11 +142,14 @@ private:
     };
     TDVStyle* StyleOf(TCustomDVData* DVData) const;
     // The measured size of the marker's picture, image or text (device pixels when sad is given).
+    // On paper a picture or image keeps to a page and to Room (the width its line leaves it),
+    // scaled down whole.
     TMarkerSize Measure(const TDVListLevel& LevelInfo, const TDVStyle& DVStyle, TCanvas& Canvas,
-        const TDVScreenAndDevice* sad) const;
+        const TDVScreenAndDevice* sad, int Room = DVMaxItemLength) const;
     TMarkerPlacement Place(const TDVListLevel& LevelInfo, int MeasuredWidth, const TDVScreenAndDevice* sad) const;
+    // Box: the size (device pixels) a picture or image is drawn at; none: its own.
     void Draw(TCanvas& Canvas, int x, int y, const TDVListLevel& LevelInfo, const TDVStyle& DVStyle,
-        TDVColorMode ColorMode, bool Printing, const TDVScreenAndDevice* sad) const;
+        TDVColorMode ColorMode, bool Printing, const TDVScreenAndDevice* sad, const QSize* Box = nullptr) const;
     // A picture or image-list level's image saved for HTML; its location (empty when none).
     QString SaveImageForHTML(const TDVListLevel& LevelInfo, TCustomDVData* DVData, int ItemNo, const QString& Path,
         const QString& imgSavePrefix, int& imgSaveNo, TColor CurrentFileColor, TDVSaveOptions SaveOptions,

@@ -293,6 +293,16 @@ void TCustomDVFormattedData::GetFirstParaListLevel(int& ListNo, int& Level, bool
     Continued = false;
 }
 
+void TCustomDVFormattedData::HeldFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const
+{
+    TCustomDVFormattedData::GetFirstParaListLevel(ListNo, Level, Continued);
+    if (!State.Contains(dvstFirstParaAborted))
+        return;
+    ListNo = FFirstParaListNo;
+    Level = FFirstParaLevel;
+    Continued = ListNo >= 0;
+}
+
 TCanvas* TCustomDVFormattedData::GetCanvas()
 {
     if (auto* root = dynamic_cast<TCustomDVFormattedData*>(GetAbsoluteRootData()); root && root != this)

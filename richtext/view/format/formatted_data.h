@@ -160,6 +160,11 @@ public:
     // right of it (a printed page's: the paper's), and on paper the indents leave the paragraph's
     // widest word room within the text width, giving up in proportion what they take beyond.
     void LaidIndents(int ItemNo, const TDVScreenAndDevice& sad, int& Left, int& Right) const;
+    // The first line of a right-to-left paragraph (not a list's) stands with its first indent on
+    // the right, bounded there as LaidIndents bounds a line. It is laid out from the left indent
+    // and first indent of a left-to-right line, as wide as it stands: Left and Right (device
+    // pixels of sad) are the indents it is laid out with; answers how far it then moves right.
+    int RightToLeftFirstLine(int ItemNo, const TDVScreenAndDevice& sad, const TParaInfo& Para, int& Left, int& Right) const;
     virtual int GetMinTextWidth() const = 0;
     virtual int GetMaxTextWidth() const = 0;
     int GetWidth() const override = 0;
@@ -494,6 +499,9 @@ private:
 
 protected:
     void InternalFreeItem(std::unique_ptr<TCustomDVItemInfo> Item, bool Clearing) override;
+    // The list and level held for a first paragraph that continues one begun elsewhere (while
+    // dvstFirstParaAborted): the answer of the documents that continue a paragraph of another.
+    void HeldFirstParaListLevel(int& ListNo, int& Level, bool& Continued) const;
 
 private:
     friend class TDVLineBuilder;

@@ -137,8 +137,10 @@ private:
     // The indents of a line of the paragraph of ItemNo as laid out (device pixels): see
     // LaidIndents; on paper the paragraph's content is measured first when its indents take room.
     void BoundIndents(int ItemNo, int& Left, int& Right);
-    // On paper, the width the content of the paragraph of ItemNo needs on a line, measured once.
+    // On paper, the width the content of the paragraph of ItemNo needs on a line, measured once,
+    // on a canvas of its own.
     int ParagraphNeed(int ItemNo);
+    TCanvas& NeedCanvas();
     // The size of a full-line item on the device. Its size is not read from a file but made by its
     // own layout (a table's grows with its rows), so it may be as large as a document.
     int FullLineWidth(int V) const { return LaidLength(V, S.sad->ppixDevice, S.sad->ppixScreen); }
@@ -171,12 +173,8 @@ private:
     TDVLineBuilder::TState& S;
 };
 
-int TPass::ParagraphNeed(int ItemNo)
+TCanvas& TPass::NeedCanvas()
 {
-    const int first = D.GetFirstParaItem(ItemNo);
-    const auto known = F.PaperNeeds.find(first);
-    if (known != F.PaperNeeds.end())
-        return known->second;
     if (!S.NeedCanvas) {
         S.NeedCanvas = std::make_unique<TCanvas>();
         // The measuring canvas's backend, not owned: it outlives the pass.
@@ -184,7 +182,16 @@ int TPass::ParagraphNeed(int ItemNo)
             std::shared_ptr<TTextBackend>(std::shared_ptr<TTextBackend>(), &S.Canvas->TextBackend()));
         S.NeedCanvas->Font.SetPixelsPerInch(S.Canvas->Font.PixelsPerInch());
     }
-    const int need = DVParagraphContentWidth(D, first, S.sad, *S.NeedCanvas);
+    return *S.NeedCanvas;
+}
+
+int TPass::ParagraphNeed(int ItemNo)
+{
+    const int first = D.GetFirstParaItem(ItemNo);
+    const auto known = F.PaperNeeds.find(first);
+    if (known != F.PaperNeeds.end())
+        return known->second;
+    const int need = DVParagraphContentWidth(D, first, S.sad, NeedCanvas());
     F.PaperNeeds[first] = need;
     return need;
 }
@@ -403,6 +410,13 @@ void TPass::NewLine(int ItemNo, bool TrailingSpaceRule)
     }
     const int width = Wraps(item) ? F.TextWidth : F.DocumentWidth;
     BoundIndents(ItemNo, left, right);
+    if (firstLine && !level && D.GetParaBiDiMode(item.ParaNo) == dvbdRightToLeft) {
+        // Its indents as it stands once moved, bounded on its right; the paragraph's content is
+        // measured first on paper.
+        if (OnPaper())
+            ParagraphNeed(ItemNo);
+        D.RightToLeftFirstLine(ItemNo, *S.sad, para, left, right);
+    }
     int wrappedRight = right;
     BoundIndents(ItemNo, S.WrappedIndent, wrappedRight);
     S.RightIndent = right;
@@ -728,7 +742,14 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
     int desc = 0;
     int indent = DX(para.LeftIndent) + DX(para.FirstIndent), rightIndent = DX(para.RightIndent);
     BoundIndents(ItemNo, indent, rightIndent);
-    const int docWidth = F.TextWidth - indent - rightIndent;
+    int docWidth = F.TextWidth - indent - rightIndent;
+    // On paper a list marker leaves the paragraph's widest word room on its line (the text after
+    // it begins there): a picture of it wider than the rest is laid out smaller.
+    const auto* marker = OnPaper() ? dynamic_cast<const TDVMarkerItemInfo*>(&Item) : nullptr;
+    if (marker) {
+        const int need = ParagraphNeed(ItemNo);
+        docWidth = F.TextWidth - (need - marker->MarkerWidth(NeedCanvas(), &D, S.sad));
+    }
     Item.OnDocWidthChange(docWidth, dli.get(), S.Printing, *S.Canvas, &D, S.sad, hShift, desc, S.NoCaching,
         S.Reformatting);
     // Items may draw with the measuring canvas: its font is unknown now.
@@ -820,12 +841,14 @@ void TPass::FormatInline(int ItemNo, TDVRectItemInfo& Item)
         || (para.LineSpacingType == dvlsLineHeightAtLeast && S.Descent < S.LHDescent))
         S.Descent = S.LHDescent;
     // On paper a list marker's gap to its text leaves the paragraph's widest word room on the line
-    // (the marker itself keeps its width): the text after it would leave the page.
-    if (OnPaper() && Item.StyleNo == dvsListMarker) {
+    // (the marker itself keeps its width): the text after it would leave the page. A marker drawn
+    // at the end of its width keeps it there.
+    if (marker) {
         const int room = S.AvailWidth - S.CurX - hShift - ParagraphNeed(ItemNo);
-        const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(&Item);
-        const int own = marker ? marker->MarkerWidth(*S.NeedCanvas, &D, S.sad) : width;
-        width = std::max(std::min(width, room), std::min(width, own));
+        const int own = marker->MarkerWidth(NeedCanvas(), &D, S.sad, docWidth);
+        const int laid = std::max(std::min(width, room), std::min(width, own));
+        dli->SetSpaceBefore(std::max(0, dli->GetSpaceBefore() - (width - laid)));
+        width = laid;
     }
     dli->Left = S.LineStartX + S.CurX + hShift;
     if (isTab) {
@@ -1006,6 +1029,19 @@ void TCustomDVFormattedData::LaidIndents(int ItemNo, const TDVScreenAndDevice& s
     const long long leftCut = cut * std::max(0, Left) / taken;
     Left -= int(leftCut);
     Right -= int(cut - leftCut);
+}
+
+int TCustomDVFormattedData::RightToLeftFirstLine(
+    int ItemNo, const TDVScreenAndDevice& sad, const TParaInfo& Para, int& Left, int& Right) const
+{
+    const auto device = [&](int V) { return DVClampLength(DVXToDevice(DVClampLength(V), sad)); };
+    int firstLeft = device(Para.LeftIndent), firstRight = device(Para.RightIndent) + device(Para.FirstIndent);
+    LaidIndents(ItemNo, sad, firstLeft, firstRight);
+    int othersLeft = device(Para.LeftIndent);
+    Right = device(Para.RightIndent);
+    LaidIndents(ItemNo, sad, othersLeft, Right);
+    Left = firstLeft + firstRight - Right;
+    return firstLeft - Left;
 }
 
 TDVLineBuilder::TDVLineBuilder(TCustomDVFormattedData& Data)

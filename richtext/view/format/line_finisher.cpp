@@ -111,19 +111,15 @@ void OrderBidi(TCustomDVFormattedData& D, const TDVScreenAndDevice& sad, TDVBiDi
         const bool itemStart = First == 0 || items[First - 1]->ItemNo != first->ItemNo;
         const bool continued = D.State.Contains(dvstFirstParaAborted) && D.GetFirstParaItem(first->ItemNo) == 0;
         if (itemStart && !continued && !item->SameAsPrev() && !item->BR()) {
-            // The marker's overhang and the first indent are screen lengths: the line is laid out
-            // on the device. The first indent moves the line as far as it was laid out: no line
-            // leaves the document's edge (on paper, the paper's).
-            const auto device = [&](int V) { return DVClampLength(DVXToDevice(DVClampLength(V), sad)); };
+            // The marker's overhang as its draw item holds it on the device the line is laid out
+            // for; the first indent as far as the line was laid out with it: no line leaves the
+            // document's edge (on paper, the paper's).
             int shift = 0;
             if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(item)) {
-                shift = device(marker->GetLeftOverhang());
+                shift = marker->LeftPartOf(*first);
             } else {
-                int firstLeft = device(Para.LeftIndent) + device(Para.FirstIndent), right = device(Para.RightIndent);
-                D.LaidIndents(first->ItemNo, sad, firstLeft, right);
-                int othersLeft = device(Para.LeftIndent), othersRight = right;
-                D.LaidIndents(first->ItemNo, sad, othersLeft, othersRight);
-                shift = othersLeft - firstLeft;
+                int left = 0, right = 0;
+                shift = D.RightToLeftFirstLine(first->ItemNo, sad, Para, left, right);
             }
             for (int i = First; i <= Last; ++i)
                 items[i]->Left += shift;
@@ -313,9 +309,13 @@ void TCustomDVFormattedData::ChangeDItemWidth(int DItemNo, int NewWidth)
             items[i]->Left -= diff;
         return;
     }
-    if (align == dvaJustify && diff > 0) {
-        // The gaps give the room back as justifying spread it over them, each no more than it
-        // holds.
+    // The last line of a justified paragraph is not justified: its gaps stay as they are.
+    const bool paraEnd = last + 1 < items.Count()
+        ? items[last + 1]->ItemNo != items[last]->ItemNo && GetItem(items[last + 1]->ItemNo)->ParaStart(false)
+        : !State.Contains(dvstLastParaAborted);
+    if (align == dvaJustify && !paraEnd) {
+        // The gaps give the room back, or take what the item left, as justifying spread it over
+        // them; none gives more than it holds.
         int n = 0;
         const int from = JustifiedGaps(*this, first, last, n);
         int rest = diff;
@@ -326,7 +326,7 @@ void TCustomDVFormattedData::ChangeDItemWidth(int DItemNo, int NewWidth)
             if (i < from || n <= 0 || !SpaceLed(*this, *d))
                 continue;
             const int space = d->GetSpaceBefore();
-            const int share = std::min(rest / n, std::max(0, space));
+            const int share = std::min(rest / n, rest > 0 ? std::max(0, space) : 0);
             --n;
             d->SetSpaceBefore(space - share);
             d->Width -= share;

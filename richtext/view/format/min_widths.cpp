@@ -253,9 +253,10 @@ int TDVMinWidths::ParagraphContentWidth(int ItemNo)
         }
         widest = std::max(widest, line);
     }
-    // The line of a marker holds the marker itself before the text.
+    // The line of a marker holds the marker itself before the text (on paper a picture of it
+    // no larger than a page).
     if (const auto* marker = dynamic_cast<const TDVMarkerItemInfo*>(D.GetItem(first)); marker && wraps)
-        widest += marker->MarkerWidth(Canvas, &D, sad);
+        widest += marker->MarkerWidth(Canvas, &D, Given);
     return DVClampLength(int(std::min<long long>(widest, DVMaxItemLength)));
 }
 

@@ -384,9 +384,10 @@ void TDVDocumentPainter::PaintNonTextItem(int n, const TDVDrawLineInfo& d, TCust
             const int h = Item.GetImageHeight(FStyle);
             QImage bmp(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
             bmp.fill(Qt::white);
+            // After the space its draw item keeps before it (a marker at the end of its width).
             if (Item.PrintToBitmap(bmp, false, nullptr, &dli, -1, dvcmColor))
-                DVPictureToDevice(
-                    FCanvas, x + Item.GetBorderWidth(), y + Item.GetBorderHeight(), w, h, nullptr, bmp, false);
+                DVPictureToDevice(FCanvas, x + dli.GetSpaceBefore() + Item.GetBorderWidth(), y + Item.GetBorderHeight(),
+                    w, h, nullptr, bmp, false);
         } else {
             Item.Paint(x, y, FCanvas, state, *FStyle, &dli);
         }

@@ -1,4 +1,4 @@
-// Words laid out for paper print where a reader finds them: beside a picture taller than a page, on a first line whose space before and height together pass the page, at the first indent of a right-to-left line, whole in a cell of a negative indent, at full size in a table of indented cells and without a first indent in a cell that continues a paragraph; letters spaced and raised as written, and labels spaced as the text around them. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
+// Words laid out for paper print where a reader finds them: beside a picture taller than a page, on a first line whose space before and height together pass the page (in a note too), at the first indent of a right-to-left line and on a right-to-left line that hangs to the right, after a list picture of any size, whole in a cell of a negative indent, at full size in a table of indented cells, without a first indent but with the list in a cell that continues a paragraph, and at the end of a justified line whose note number prints narrower than measured; letters spaced and raised as written, labels spaced as the text around them, and right-to-left list markers where the screen puts them in a document never shown. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
 #include "printed_words_fixture.h"
 
 #include "richtext/interchange/print/main_printable_data.h"
@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -80,13 +81,17 @@ protected:
         const TPrintedPages pages = Printed(Name);
         std::vector<std::string> problems = WordProblems(pages, Words);
         const TPrintedWord* previous = nullptr;
+        // Each page rendered once.
+        std::map<int, QImage> rendered;
         for (const QString& word : Words) {
             const TPrintedWord* w = pages.Find(word);
             if (!w)
                 continue;
             if (previous && !ReadsBefore(*previous, *w))
                 problems.push_back(word.toStdString() + " reads before " + previous->Text.toStdString());
-            if (Ink && DarkShare(RenderPage(File(Name), w->Page, Folder), *w) < 0.02)
+            if (Ink && !rendered.contains(w->Page))
+                rendered[w->Page] = RenderPage(File(Name), w->Page, Folder);
+            if (Ink && DarkShare(rendered[w->Page], *w) < 0.02)
                 problems.push_back(word.toStdString() + " shows no ink");
             previous = w;
         }
@@ -105,6 +110,28 @@ protected:
     TDVTableCellData& Cell(int ItemNo, int Row, int Col)
     {
         return *dynamic_cast<TDVTableItemInfo&>(*Doc().GetItem(ItemNo)).Cells(Row, Col);
+    }
+    // Runs Check on A4 and A5 at 300 and 600 dpi (lying too with Lying), named for the trace.
+    void OnEachPaper(const std::function<void()>& Check, bool Lying = false)
+    {
+        for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5})
+            for (const TPrinterOrientation orientation : {poPortrait, poLandscape})
+                for (const int dpi : {300, 600}) {
+                    if (orientation == poLandscape && !Lying)
+                        continue;
+                    SCOPED_TRACE(std::to_string(dpi) + " dpi on " + (paper == QPageSize::A4 ? "A4" : "A5")
+                        + (orientation == poLandscape ? " lying" : ""));
+                    Printer().SetPageSize(QPageSize(paper));
+                    Printer().SetOrientation(orientation);
+                    Pdf->QtPrinter().setResolution(dpi);
+                    Check();
+                }
+        Printer().SetOrientation(poPortrait);
+    }
+    void ExpectPrinted(const QString& Name, const QStringList& Words)
+    {
+        for (const std::string& problem : PrintedProblems(Name, Words, true))
+            ADD_FAILURE() << problem;
     }
 };
 
@@ -320,4 +347,159 @@ TEST_F(PaperWordsTest, ACellThatContinuesAParagraphHasNoFirstIndentOnPaper)
     ASSERT_TRUE(going && fresh);
     // 60 pixels of the screen are 45 points.
     EXPECT_NEAR(fresh->XMin - going->XMin, 45, 0.5);
+}
+
+// A footnote's or endnote's first paragraph whose space before and exact or least line height
+// together are taller than the page's text prints every word of the note, at the foot of its page
+// or after the text, on A4 and A5 at 300 and 600 dpi.
+TEST_F(PaperWordsTest, ANotesFirstLineBelowSpaceAndHeightTallerThanThePagePrints)
+{
+    if (!Installed("pdftotext") || !Installed("pdftoppm"))
+        GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    const QByteArray paras = "<para spacebefore=\"500\" linespacingtype=\"exact\" linespacing=\"700\" />"
+                             "<para spacebefore=\"700\" linespacingtype=\"atleast\" linespacing=\"800\" />"
+                             "<para spacebefore=\"2000\" linespacingtype=\"exact\" linespacing=\"100\" />"
+                             "<para spacebefore=\"1200\" linespacingtype=\"exact\" linespacing=\"1500\" />";
+    OnEachPaper([&] {
+        for (const QByteArray note : {"footnote", "endnote"})
+            for (int style = 1; style <= 4; ++style) {
+                SCOPED_TRACE(note.toStdString() + " of style " + std::to_string(style));
+                // The text after the note's line goes on a page of its own: the footnote ends its
+                // page, the endnote follows the text.
+                Load(Document("<utext>lead </utext><" + note + " br=\"0\"><utext parastyleno=\"" + QByteArray::number(style)
+                        + "\">notefirst</utext><utext>notenext</utext></" + note + "><utext br=\"0\"> tail</utext>"
+                        + "<pagebreak /><utext>after</utext>",
+                    paras));
+                ExpectPrinted(QStringLiteral("note"),
+                    note == "footnote" ? QStringList{"lead", "tail", "notefirst", "notenext", "after"}
+                                       : QStringList{"lead", "tail", "after", "notefirst", "notenext"});
+            }
+    });
+}
+
+// The first line of a right-to-left paragraph whose negative first indent reaches past its right
+// indent hangs no further right than the document's edge on screen and the paper's on A4 and A5,
+// upright and lying, at 300 and 600 dpi, as a left-to-right line hangs left.
+TEST_F(PaperWordsTest, ARightToLeftHangingFirstLineStaysOnThePaper)
+{
+    if (!Installed("pdftotext") || !Installed("pdftoppm"))
+        GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    QStringList words;
+    for (int i = 100; i < 160; ++i)
+        words << QStringLiteral("RL%1").arg(i);
+    // First indents of 80 and 180 pixels past the right indent.
+    for (const int indent : {100, 200}) {
+        SCOPED_TRACE("first indent -" + std::to_string(indent));
+        Load(Document("<utext parastyleno=\"1\">" + Words("RL", 100, 160) + "</utext>",
+            "<para bidimode=\"rtl\" firstindent=\"-" + QByteArray::number(indent) + "\" leftindent=\""
+                + QByteArray::number(indent) + "\" rightindent=\"20\" />"));
+        const std::vector<const TDVDrawLineInfo*> lines = LinesOf(0);
+        ASSERT_GE(lines.size(), 2u);
+        const int edge = Doc().GetLeftMargin() + Doc().TextWidth() + Doc().GetRightMargin();
+        int end = INT_MIN;
+        for (int i = 0; i < Doc().DrawItems().Count() && Doc().DrawItems()[i] != lines[1]; ++i)
+            end = std::max(end, Doc().DrawItems()[i]->Left + Doc().DrawItems()[i]->Width);
+        EXPECT_LE(end, edge) << "the first line leaves the document";
+        OnEachPaper([&] { ExpectPrinted(QStringLiteral("hanging"), words); }, true);
+    }
+}
+
+// A list's picture of any size prints with the text after it, whole on its line: a metafile whose
+// box reaches 32,767 units either way at one unit an inch, and bitmaps far wider or taller than a
+// page (drawn, scaled down whole), on A4 and A5 at 300 and 600 dpi.
+TEST_F(PaperWordsTest, AListPictureOfAnySizePrintsWithTheTextAfterIt)
+{
+    if (!Installed("pdftotext") || !Installed("pdftoppm"))
+        GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    const QByteArray pictures[] = {"class=\"TMetafile\" img=\"" + MetafileHex(32767, 1) + "\"",
+        "class=\"TBitmap\" img=\"" + BitmapHex(3000, 20, true) + "\"",
+        "class=\"TBitmap\" img=\"" + BitmapHex(20, 3000, true) + "\""};
+    for (const QByteArray& picture : pictures) {
+        SCOPED_TRACE(picture.left(20).toStdString());
+        Load(Document("<utext>before</utext><marker styleno=\"1\" /><utext br=\"0\">XL01 XL02</utext>"
+                      "<marker styleno=\"1\" /><utext br=\"0\">XL03</utext><utext>after</utext>",
+            QByteArray(), QByteArray(), "<list><marker type=\"picture\" leftindent=\"24\" " + picture + " /></list>"));
+        OnEachPaper([&] {
+            ExpectPrinted(QStringLiteral("picture"), {"before", "XL01", "XL02", "XL03", "after"});
+            if (!picture.contains("TBitmap"))
+                return;
+            int rows = 0;
+            for (int page = 1; page <= int(ReadWords(File(QStringLiteral("picture"))).Sizes.size()); ++page)
+                rows += GreenRows(RenderPage(File(QStringLiteral("picture")), page, Folder));
+            EXPECT_GT(rows, 0) << "the picture does not print";
+        });
+    }
+}
+
+// A justified line ends where the other lines of its paragraph end on paper although the number
+// of a footnote on it (measured as the fourth on its page, "iv") prints narrower ("i").
+TEST_F(PaperWordsTest, AJustifiedLineWithANarrowerNoteNumberEndsWithTheOthers)
+{
+    if (!Installed("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    Sheet.FootnoteNumbering = dvseqLowerRoman;
+    Load(Document("<utext parastyleno=\"1\">j10 j11 </utext><footnote br=\"0\"><utext>note</utext></footnote><utext br=\"0\"> "
+            + Words("j", 12, 80) + "</utext>",
+        "<para align=\"justify\" />"));
+    Pdf->QtPrinter().setResolution(600);
+    const std::vector<double> ends = LineEnds(Printed(QStringLiteral("justified")), u'j');
+    ASSERT_GE(ends.size(), 3u);
+    EXPECT_NEAR(ends[0], ends[1], 0.5);
+}
+
+// A cell that continues a numbered paragraph takes the indents of the list it continues on screen
+// and on paper: its first line stands at the level's left indent.
+TEST_F(PaperWordsTest, ACellThatContinuesANumberedParagraphHasItsListsIndentOnPaper)
+{
+    if (!Installed("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    Load(Document("<table rows=\"1\" cols=\"1\"><row><cell><utext>going</utext><utext>fresh</utext></cell></row></table>",
+        QByteArray(), QByteArray(), "<list><marker type=\"decimal\" formatstr=\"%0:s.\" leftindent=\"60\" /></list>"));
+    TDVTableCellData& cell = Cell(0, 0, 0);
+    cell.State.Include(dvstFirstParaAborted);
+    cell.FFirstParaListNo = 1;
+    cell.FFirstParaLevel = 0;
+    View->Format();
+    const TDVDrawLines& lines = cell.DrawItems();
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines[0]->Left - lines[1]->Left, 60);
+    const TPrintedPages pages = Printed(QStringLiteral("continued"));
+    const TPrintedWord* going = pages.Find(QStringLiteral("going"));
+    const TPrintedWord* fresh = pages.Find(QStringLiteral("fresh"));
+    ASSERT_TRUE(going && fresh);
+    // 60 pixels of the screen are 45 points.
+    EXPECT_NEAR(going->XMin - fresh->XMin, 45, 0.5);
+}
+
+// The marker of a right-to-left list paragraph prints where the screen shows it, in a document
+// printed without being laid out on screen first as in one shown: by alignment, on paper of each
+// resolution.
+TEST_F(PaperWordsTest, ARightToLeftMarkerPrintsAtItsPlaceInADocumentNeverShown)
+{
+    if (!Installed("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QByteArray align : {"left", "right", "center"}) {
+        SCOPED_TRACE(align.toStdString());
+        Load(Document("<marker styleno=\"1\" parastyleno=\"1\" /><utext br=\"0\" parastyleno=\"1\">item</utext>",
+            "<para bidimode=\"rtl\" />", QByteArray(),
+            "<list><marker type=\"decimal\" formatstr=\"M%0:s\" markeralign=\"" + align + "\" leftindent=\"40\" /></list>"));
+        const QByteArray dvf = ViewDVF();
+        for (const int dpi : {300, 600}) {
+            Pdf->QtPrinter().setResolution(dpi);
+            const TPrintedPages shown = Printed(QStringLiteral("shown"));
+            // The same document read anew, never laid out on screen.
+            QBuffer buffer;
+            buffer.setData(dvf);
+            buffer.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(View->LoadDVFFromStream(buffer));
+            const TPrintedPages fresh = Printed(QStringLiteral("fresh"));
+            for (const char* word : {"M1", "item"}) {
+                const TPrintedWord* a = shown.Find(QString::fromLatin1(word));
+                const TPrintedWord* b = fresh.Find(QString::fromLatin1(word));
+                ASSERT_TRUE(a && b) << word;
+                EXPECT_NEAR(a->XMin, b->XMin, 0.5) << word << " at " << dpi << " dpi";
+            }
+            View->Format();
+        }
+    }
 }

@@ -3,8 +3,6 @@
 
 #include "xml_pdf_print_fixture.h"
 
-#include "richtext/model/graphics/bmp_codec.h"
-#include "richtext/model/storage/dvf_routines.h"
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QDir>
@@ -112,14 +110,6 @@ inline double DarkShare(const QImage& Image, const TPrintedWord& W)
         for (int x = int(W.XMin) + 1; x < int(W.XMax); ++x, ++all)
             dark += Dark(Image, x, y) ? 1 : 0;
     return all == 0 ? 0 : double(dark) / all;
-}
-
-// A dark green picture of Width x Height pixels as document XML holds it.
-inline QByteArray BitmapHex(int Width, int Height)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    return DVFBytesToHex(DVWriteBMP(image));
 }
 
 // A document of DejaVu Sans text styles Fonts (after the first), paragraph styles Paras (after the

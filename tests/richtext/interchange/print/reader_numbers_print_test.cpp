@@ -49,20 +49,33 @@
 
 namespace {
 
-// The words of a document being built, in the order it holds them: "n" and a number.
+// The words of a document being built, in the order it prints them: "n" and a number.
 class TNumberWords
 {
 public:
     QByteArray Next()
     {
-        const QByteArray word = "n" + QByteArray::number(1000 + int(FOrder.size()));
-        FOrder.push_back(word);
-        return word;
+        FOrder.push_back(Made());
+        return FOrder.back();
     }
-    const std::vector<QByteArray>& Order() const { return FOrder; }
+    // A word printed after all those of Next (an endnote's).
+    QByteArray Last()
+    {
+        FLast.push_back(Made());
+        return FLast.back();
+    }
+    std::vector<QByteArray> Order() const
+    {
+        std::vector<QByteArray> order = FOrder;
+        order.insert(order.end(), FLast.begin(), FLast.end());
+        return order;
+    }
 
 private:
-    std::vector<QByteArray> FOrder;
+    QByteArray Made() { return "n" + QByteArray::number(1000 + FMade++); }
+
+    int FMade = 0;
+    std::vector<QByteArray> FOrder, FLast;
 };
 
 // The words "n<number>" of a PDF file in the order its pages hold them; none when pdftotext is missing.
@@ -201,10 +214,77 @@ void XmlCellParagraphs(TXmlParts& P, TNumberWords& W, const QByteArray& Para)
     P.Items += W.Next() + "</utext>";
 }
 
+// A paragraph in a paragraph style of its own first in a footnote (its page ends after the
+// footnote's line, so that the footnote prints after the words before it) and first in an endnote
+// (printed after all the text); the notes' marks stand apart from the words before them.
+void XmlNoteParagraphs(TXmlParts& P, TNumberWords& W, const QByteArray& Para)
+{
+    const QByteArray no = QByteArray::number(P.ParaCount++);
+    P.Paras += Para;
+    P.Items += "<utext>" + W.Next() + " </utext><footnote br=\"0\"><utext parastyleno=\"" + no + "\">";
+    P.Items += W.Next() + " ";
+    P.Items += W.Next() + "</utext><utext>";
+    P.Items += W.Next() + "</utext></footnote><pagebreak /><utext>";
+    P.Items += W.Next() + " </utext><endnote br=\"0\"><utext parastyleno=\"" + no + "\">";
+    P.Items += W.Last() + " ";
+    P.Items += W.Last() + "</utext><utext>";
+    P.Items += W.Last() + "</utext></endnote>";
+}
+
+// A paragraph of many words in a paragraph style of its own, a footnote after its second word
+// (with Note), and a paragraph after it; with Note they have a page of their own, so that the
+// footnote prints after them.
+void XmlLongParagraph(TXmlParts& P, TNumberWords& W, const QByteArray& Para, bool Note)
+{
+    const QByteArray no = QByteArray::number(P.ParaCount++);
+    P.Paras += Para;
+    QByteArray first = "<utext parastyleno=\"" + no + "\">" + W.Next() + " ";
+    first += W.Next() + " </utext>";
+    QByteArray rest;
+    for (int i = 0; i < 40; ++i)
+        rest += " " + W.Next();
+    const QByteArray after = "<utext>" + W.Next() + "</utext>";
+    // The footnote prints after the words of its page.
+    const QByteArray note = Note ? "<footnote br=\"0\"><utext>" + W.Next() + "</utext></footnote>" : QByteArray();
+    P.Items += (Note ? "<pagebreak />" : "") + first + note + "<utext br=\"0\">" + rest + "</utext>" + after
+        + (Note ? "<pagebreak />" : "");
+}
+
+// The numbers of the paper's corners: a note's first paragraph, a right-to-left paragraph whose
+// first line hangs to the right, list pictures far larger than a page, and justified lines with a
+// footnote numbered on its page.
+std::vector<TXmlNumber> XmlPaperNumbers()
+{
+    constexpr long long L = 32767;
+    std::vector<TXmlNumber> numbers;
+    const auto attr = [](const char* Name, const QByteArray& V) { return QByteArray(Name) + "=\"" + V + "\""; };
+    numbers.push_back({"para", "spacebefore", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlNoteParagraphs(P, W, "<para " + attr("spacebefore", V) + " linespacingtype=\"exact\" linespacing=\"700\" />");
+                       }});
+    for (const char* type : {"atleast", "exactly"})
+        numbers.push_back({"para", "linespacing", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlNoteParagraphs(P, W, "<para spacebefore=\"500\" " + attr("linespacing", V) + " " + attr("linespacingtype", type) + " />");
+                           }});
+    numbers.push_back({"para", "firstindent", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlLongParagraph(P, W,
+                               "<para " + attr("firstindent", V) + " leftindent=\"100\" rightindent=\"20\" bidimode=\"rtl\" />", false);
+                       }});
+    for (const QByteArray& picture : {"class=\"TMetafile\" img=\"" + MetafileHex(32767, 1) + "\"",
+             "class=\"TBitmap\" img=\"" + BitmapHex(2000, 3, true) + "\""})
+        for (const char* name : {"leftindent", "firstindent", "markerindent"})
+            numbers.push_back({"marker", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                                   XmlListParagraph(P, W, "<list><marker type=\"picture\" " + picture + " " + attr(name, V) + " /></list>");
+                               }});
+    numbers.push_back({"para", "firstindent", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                           XmlLongParagraph(P, W, "<para align=\"justify\" " + attr("firstindent", V) + " />", true);
+                       }});
+    return numbers;
+}
+
 std::vector<TXmlNumber> XmlNumbers()
 {
     constexpr long long L = 32767, I = INT_MAX;
-    std::vector<TXmlNumber> numbers;
+    std::vector<TXmlNumber> numbers = XmlPaperNumbers();
     const auto attr = [](const char* Name, const QByteArray& V) { return QByteArray(Name) + "=\"" + V + "\""; };
     for (const char* name : {"width", "borderwidth", "borderhspacing", "bordervspacing", "cellborderwidth", "cellhspacing",
              "cellvspacing", "cellpadding", "cellhpadding", "cellvpadding", "hrulewidth", "vrulewidth"})
@@ -853,6 +933,8 @@ protected:
 // those read share a document, printed and written back.
 TEST_F(ReaderNumbersTest, DocumentXmlNumbersPrintEveryWordOrAreRefusedByName)
 {
+    // Footnotes numbered on their pages in roman numbers print narrower than measured.
+    Sheet.FootnoteNumbering = dvseqLowerRoman;
     const std::vector<TXmlNumber> numbers = XmlNumbers();
     for (int v = 0; v < 5; ++v) {
         SCOPED_TRACE("value " + std::to_string(v));
@@ -1125,6 +1207,9 @@ TEST_F(ReaderNumbersTest, EveryWriterWritesWhatItsReaderTakes)
     constexpr int NumbersPerDocument = 12;
     for (const unsigned seed : SeedRange("PELMAR_WRITER_SEEDS", 90)) {
         std::mt19937 random(seed);
+        // Each document is read into a viewer of its own scroll step: a document read from DVF is
+        // not laid out, and would keep the step the last one was laid out with.
+        View->SetVSmallStep(10);
         const auto pick = [&](size_t Count) { return size_t(random() % Count); };
         // One of the values tried, or any within the number's range.
         const auto value = [&](long long Least, long long Greatest, long long Large) {

@@ -69,7 +69,7 @@ TPlacement Layout(TDVMarkerItemInfo& Marker, TCustomDVData& Doc, TCanvas& Canvas
 
 // The marker's width splits by its alignment into the part before and after its position; the
 // part after reaches at least to the text (left indent plus first-line indent minus marker indent);
-// the item is shifted left by the part before; a right-to-left paragraph puts the marker at the end.
+// the item is shifted left by the part before (a negative shift); a right-to-left paragraph puts the marker at the end.
 TEST_F(MarkerLayout, SizeAndPlacement)
 {
     Sheet.ParaStyles()[1].BiDiMode = dvbdRightToLeft;
@@ -82,15 +82,15 @@ TEST_F(MarkerLayout, SizeAndPlacement)
         TPlacement Expected;
     } cases[] = {
         {dvlstDecimal, "%0:s.", dvmaLeft, 0, {24, 10, 0, 2, 0, 24}},
-        {dvlstDecimal, "%0:s.", dvmaRight, 0, {44, 10, 20, 2, 0, 24}},
-        {dvlstDecimal, "%0:s.", dvmaCenter, 0, {34, 10, 10, 2, 0, 24}},
+        {dvlstDecimal, "%0:s.", dvmaRight, 0, {44, 10, -20, 2, 0, 24}},
+        {dvlstDecimal, "%0:s.", dvmaCenter, 0, {34, 10, -10, 2, 0, 24}},
         {dvlstDecimal, "%0:s.%0:s.%0:s", dvmaLeft, 0, {50, 10, 0, 2, 0, 50}},
-        {dvlstDecimal, "%0:s.%0:s.%0:s", dvmaRight, 0, {74, 10, 50, 2, 0, 24}},
-        {dvlstDecimal, "%0:s.%0:s.%0:s", dvmaCenter, 0, {50, 10, 25, 2, 0, 25}},
+        {dvlstDecimal, "%0:s.%0:s.%0:s", dvmaRight, 0, {74, 10, -50, 2, 0, 24}},
+        {dvlstDecimal, "%0:s.%0:s.%0:s", dvmaCenter, 0, {50, 10, -25, 2, 0, 25}},
         {dvlstDecimal, "%0:s.", dvmaLeft, 1, {24, 10, 0, 2, 4, 24}},
-        {dvlstDecimal, "%0:s.", dvmaRight, 1, {44, 10, 20, 2, 24, 24}},
+        {dvlstDecimal, "%0:s.", dvmaRight, 1, {44, 10, -20, 2, 24, 24}},
         {dvlstUnicodeBullet, "", dvmaLeft, 0, {30, 10, 0, 2, 0, 30}},
-        {dvlstPicture, "", dvmaRight, 0, {40, 12, 16, 0, 0, 24}},
+        {dvlstPicture, "", dvmaRight, 0, {40, 12, -16, 0, 0, 24}},
         {dvlstImageListCounter, "", dvmaLeft, 0, {24, 8, 0, 0, 0, 24}},
     };
     for (const auto& c : cases) {
@@ -100,7 +100,7 @@ TEST_F(MarkerLayout, SizeAndPlacement)
         TCanvas canvas;
         EXPECT_EQ(Layout(*marker, Doc, canvas), c.Expected);
         EXPECT_EQ(marker->ReadHeight(), c.Expected.Height);
-        EXPECT_EQ(marker->GetLeftOverhang(), c.Expected.Shift);
+        EXPECT_EQ(marker->GetLeftOverhang(), -c.Expected.Shift);
         EXPECT_EQ(marker->FDescent, c.Expected.Desc);
     }
     TDVMarkerItemInfo* picture = Marker(dvlstPicture);
@@ -130,8 +130,8 @@ TEST_F(MarkerLayout, SizeForPrinting)
     TCanvas canvas(&page);
     const TDVScreenAndDevice sad{96, 96, 192, 192, 0, 0};
     // Eight points at 192 pixels per inch are 21 pixels high: characters of 19 pixels, 15 + 4 high.
-    EXPECT_EQ(Layout(*text, Doc, canvas, &sad), (TPlacement{86, 19, 38, 4, 0, 48}));
-    EXPECT_EQ(Layout(*picture, Doc, canvas, &sad), (TPlacement{80, 24, 32, 0, 0, 48}));
+    EXPECT_EQ(Layout(*text, Doc, canvas, &sad), (TPlacement{86, 19, -38, 4, 0, 48}));
+    EXPECT_EQ(Layout(*picture, Doc, canvas, &sad), (TPlacement{80, 24, -32, 0, 0, 48}));
     EXPECT_EQ(text->ReadWidth(), 20);
     EXPECT_EQ(text->ReadHeight(), 10);
     EXPECT_EQ(picture->ReadWidth(), 16);

@@ -328,16 +328,17 @@ TEST_F(FormatTest, MinimumWidthsHoldIndentsAsTheLinesDoAndNoBlanks)
     EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 40);
 }
 
-// A draw item of a justified line that becomes wider takes the room from the line's gaps as
-// justifying spread it over them (the remainder to the later ones), each no more than it holds;
-// the line keeps its end.
-TEST_F(FormatTest, AWiderItemOnAJustifiedLineNarrowsItsGapsEvenly)
+// A draw item of a justified line whose width changes takes the room from the line's gaps, or
+// gives it to them, as justifying spread it over them (the remainder to the later ones), none
+// giving more than it holds; the line keeps its end. The paragraph's last line keeps its gaps.
+TEST_F(FormatTest, AnItemOfAJustifiedLineThatChangesItsWidthMovesTheGapsEvenly)
 {
     AddPara().Alignment = dvaJustify;
     Doc.Backend->SetCharWidth(QLatin1Char(' '), 5);
     // "aa bb cc dd" is 95 pixels on a line of 125: gaps of 10 on the three spaces. How much wider
-    // the first item becomes, and the gaps left.
-    const std::map<int, std::vector<int>> cases{{9, {7, 7, 7}}, {10, {7, 7, 6}}, {25, {2, 2, 1}}, {40, {0, 0, 0}}};
+    // (or narrower) the first item becomes, and the gaps left.
+    const std::map<int, std::vector<int>> cases{{9, {7, 7, 7}}, {10, {7, 7, 6}}, {25, {2, 2, 1}}, {40, {0, 0, 0}},
+        {-9, {13, 13, 13}}, {-10, {13, 13, 14}}};
     for (const auto& [wider, gaps] : cases) {
         SCOPED_TRACE("wider by " + std::to_string(wider));
         TTestDocument doc(&Sheet);
@@ -357,6 +358,18 @@ TEST_F(FormatTest, AWiderItemOnAJustifiedLineNarrowsItsGapsEvenly)
         // Room the gaps do not hold moves the line's end.
         EXPECT_EQ(items[3]->Left + items[3]->Width, end + std::max(0, wider - 30));
     }
+    // The last line "ff gg" is not justified: a narrower "ff" leaves its gap and moves "gg".
+    TTestDocument doc(&Sheet);
+    doc.SetBackend(Doc.Backend);
+    doc.AreaWidth = 135;
+    doc.AddNL(QStringLiteral("aa bb cc dd eeeeeeeeeeee ff gg"), 0, ParaNo);
+    doc.Format(false);
+    TDVDrawLines& items = doc.DrawItems();
+    ASSERT_EQ(items.Count(), 7) << Dump(doc);
+    const int left = items[6]->Left;
+    doc.ChangeDItemWidth(5, items[5]->Width - 9);
+    EXPECT_EQ(items[6]->GetSpaceBefore(), 0);
+    EXPECT_EQ(items[6]->Left, left - 9);
 }
 
 TEST_F(FormatTest, ScrollBarAppearingFormatsAgainAndKeepsTheTopItemAndSelection)
@@ -494,6 +507,27 @@ TEST_F(FormatTest, ListMarkersHangAndKeepTheWordAfterThemOnTheirLine)
     Doc.FindDrawItemAtPos(16, 8, no, offs, false);
     EXPECT_EQ(no, 0);
     EXPECT_EQ(offs, 0);
+}
+
+// A marker aligned to the right of its position ends there, a centred one stands across it; the
+// text after it starts at the level's left indent whatever the alignment.
+TEST_F(FormatTest, AListMarkerStandsByItsAlignmentAtItsPositionAndTheTextAtTheLevelsIndent)
+{
+    const int list = AddDecimalList(60, 30);
+    // "1." is 20 pixels: where it stands after the margin of 5, by alignment.
+    for (const auto& [alignment, left] : {std::pair{dvmaLeft, 35}, std::pair{dvmaRight, 15}, std::pair{dvmaCenter, 25}}) {
+        SCOPED_TRACE("alignment " + std::to_string(alignment));
+        Sheet.ListStyles()[list].Levels[0].MarkerAlignment = alignment;
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AddNL(QStringLiteral("www"), 0, 0);
+        doc.SetListMarkerInfo(0, list, 0, 1, 0, false);
+        Format(doc);
+        const TDVDrawLines& items = doc.DrawItems();
+        ASSERT_EQ(items.Count(), 2) << Dump(doc);
+        EXPECT_EQ(items[0]->Left, left) << Dump(doc);
+        EXPECT_EQ(items[1]->Left, 65) << Dump(doc);
+    }
 }
 
 TEST_F(FormatTest, AnItemWhoseLeadingSpaceGoesAtABreakKnowsItsFirstDrawItem)
