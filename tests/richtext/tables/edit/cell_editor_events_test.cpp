@@ -194,3 +194,67 @@ TEST_F(CellEditorTest, AStyleConversionOverCellsCalledByAProgramAsksTheEditorsHa
     Edit->OnStyleConversion = nullptr;
     Edit->OnParaStyleConversion = nullptr;
 }
+
+// Handlers of the current styles that read the editor, as a style box does. A cell editor that
+// closes, closed by its table or with the window that holds it, raises none of them: it reports no
+// style of its emptied document, and a window closed while a cell is edited reads nothing it has
+// freed.
+TEST_F(CellEditorTest, AClosingCellEditorRaisesNoStyleEvents)
+{
+    for (const bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "the window closed" : "the editor closed by its table");
+        Build(TGrid::Plain);
+        Table().Cells(1, 1)->GetItem(0)->StyleNo = 3;
+        Format();
+        TDocViewEdit* host = Edit.get();
+        std::vector<int> textStyles, paraStyles;
+        host->OnCurTextStyleChanged = [&textStyles, host] { textStyles.push_back(host->CurTextStyleNo()); };
+        host->OnCurParaStyleChanged = [&paraStyles, host] { paraStyles.push_back(host->CurParaStyleNo()); };
+        Table().CreateInplace(-1, 1, 1, false, true, false, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        ASSERT_EQ(host->CurTextStyleNo(), 3);
+        textStyles.clear();
+        paraStyles.clear();
+        if (closeWindow)
+            delete Edit.release();
+        else
+            Table().CloseInplaceEditor(true);
+        EXPECT_EQ(textStyles, std::vector<int>());
+        EXPECT_EQ(paraStyles, std::vector<int>());
+    }
+}
+
+// A cell editor opened with the caret at the start or at the end of its cell (a keyboard entry, a
+// program) reports the styles there, as one opened by a click does: the host's caret was in text
+// of style 3 and a paragraph of style 1; the style box learns of the cell's style 0 and paragraph
+// style 0.
+TEST_F(CellEditorTest, ACellEditorOpenedWithTheCaretAtAnEdgeReportsItsStyles)
+{
+    const struct
+    {
+        const char* Name;
+        bool CaretAtStart, CaretAtEnd;
+    } cases[] = {{"caret at the start", true, false}, {"caret at the end", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(TGrid::Plain);
+        Data().GetItem(0)->StyleNo = 3;
+        Data().GetItem(0)->ParaNo = 1;
+        Format();
+        Data().SetSelectionBounds(0, 2, 0, 2);
+        Data().DoOnSelection(false);
+        ASSERT_EQ(Edit->CurTextStyleNo(), 3);
+        ASSERT_EQ(Edit->CurParaStyleNo(), 1);
+        std::vector<int> textStyles, paraStyles;
+        Edit->OnCurTextStyleChanged = [&] { textStyles.push_back(Edit->CurTextStyleNo()); };
+        Edit->OnCurParaStyleChanged = [&] { paraStyles.push_back(Edit->CurParaStyleNo()); };
+        Table().CreateInplace(-1, 1, 1, false, c.CaretAtStart, c.CaretAtEnd, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        ASSERT_FALSE(textStyles.empty());
+        EXPECT_EQ(textStyles.back(), 0);
+        ASSERT_FALSE(paraStyles.empty());
+        EXPECT_EQ(paraStyles.back(), 0);
+        Edit->OnCurTextStyleChanged = nullptr;
+        Edit->OnCurParaStyleChanged = nullptr;
+    }
+}
