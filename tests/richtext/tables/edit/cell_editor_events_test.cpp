@@ -82,17 +82,21 @@ TEST_F(CellEditorTest, TheCaretsItemOfAKindIsLookedForInTheCellFirst)
 }
 
 // Ctrl held in a cell editor (the cell opened by a Ctrl+click, or Ctrl pressed in it) makes the
-// links of the host live; once the focus has left the cell editor, Ctrl released elsewhere, a plain
-// click on the host's link places the caret and jumps nowhere, in a cell of the host's table and in
-// a cell of a table inside a cell.
-TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceTheFocusLeavesACellEditorWithCtrlHeld)
+// links of the host live; once Ctrl is released in the cell, or the focus has left the cell editor
+// with Ctrl released elsewhere, a plain click on the host's link places the caret and jumps
+// nowhere, in a cell of the host's table and in a cell of a table inside a cell.
+TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceCtrlIsReleasedInACellEditorOrTheFocusLeavesIt)
 {
     Sheet.TextStyles()[1].Jump = true;
     QLineEdit elsewhere;
     elsewhere.show();
+    enum TWay { CtrlKeyFocusLeaves, CtrlClickFocusLeaves, CtrlReleasedInTheCell };
+    const char* const wayNames[] = {"Ctrl key, the focus leaves", "Ctrl+click, the focus leaves",
+        "Ctrl key released in the cell"};
     for (const bool nested : {false, true})
-        for (const bool ctrlClick : {false, true}) {
-            SCOPED_TRACE(std::string(nested ? "nested cell" : "cell") + (ctrlClick ? ", Ctrl+click" : ", Ctrl key"));
+        for (const TWay way : {CtrlKeyFocusLeaves, CtrlClickFocusLeaves, CtrlReleasedInTheCell}) {
+            SCOPED_TRACE(std::string(nested ? "nested cell, " : "cell, ") + wayNames[way]);
+            const bool ctrlClick = way == CtrlClickFocusLeaves;
             Build(nested ? TGrid::Nested : TGrid::Plain);
             // The paragraph before the table, "before", is a link.
             Data().GetItem(0)->StyleNo = 1;
@@ -125,11 +129,16 @@ TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceTheFocusLeavesACellEditorWithC
                 QApplication::sendEvent(editor, &ctrl);
             }
             ASSERT_TRUE(Data().GetFlags().Contains(dvflUseJumps));
-            elsewhere.activateWindow();
-            QApplication::setActiveWindow(&elsewhere);
-            elsewhere.setFocus();
-            QApplication::processEvents();
-            ASSERT_FALSE(editor->hasFocus());
+            if (way == CtrlReleasedInTheCell) {
+                QKeyEvent released(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                QApplication::sendEvent(editor, &released);
+            } else {
+                elsewhere.activateWindow();
+                QApplication::setActiveWindow(&elsewhere);
+                elsewhere.setFocus();
+                QApplication::processEvents();
+                ASSERT_FALSE(editor->hasFocus());
+            }
             EXPECT_FALSE(Data().GetFlags().Contains(dvflUseJumps));
             EXPECT_TRUE(Data().Jumps().empty());
             EXPECT_FALSE(Data().State.Contains(dvstDrawHover));
