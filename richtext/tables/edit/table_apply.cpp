@@ -145,7 +145,12 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
                 temp.Format();
                 temp.SelectAll();
                 const unsigned edits = data.EditCount();
-                RunOn(data, ConvType, UserData);
+                {
+                    // The content is laid out where it goes back, in its cell.
+                    data.State.Include(dvstSkipFormatting);
+                    const auto laidOutInCell = OnScopeExit([&] { data.State.Exclude(dvstSkipFormatting); });
+                    RunOn(data, ConvType, UserData);
+                }
                 if (data.EditCount() == edits)
                     continue;
                 if (!changed) {
