@@ -150,6 +150,26 @@ protected:
         }
     }
 
+    // The length of the text of style Style in Doc and in the cells of its tables (an edited cell's
+    // in its editor).
+    static int TextLengthOfStyle(TCustomDVData& Doc, int Style)
+    {
+        int length = 0;
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            TCustomDVItemInfo* item = Doc.GetItem(i);
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(item)) {
+                table->Rows().ForEachCell([&](int Row, int Col, TDVTableCellData& Cell) {
+                    TDVTableInplaceEdit* editor = table->InplaceEditor();
+                    const bool edited = editor && editor->Row() == Row && editor->Col() == Col;
+                    length += TextLengthOfStyle(edited ? *editor->EditDVData() : *Cell.GetDVData(), Style);
+                });
+            } else if (item->StyleNo == Style) {
+                length += int(Doc.GetItemTextW(i).size());
+            }
+        }
+        return length;
+    }
+
     // The clipboard's formats (only its RTF when asked).
     static TFragment Clipboard(bool RtfOnly)
     {
@@ -491,11 +511,17 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
                     const bool selected = pick(2) == 0;
                     if (selected)
                         table->Select(pick(rows), pick(cols), pick(3) - 1, pick(3) - 1);
-                    if (pick(2))
+                    const int protectedText = TextLengthOfStyle(Data(), Protected);
+                    const bool toProtected = pick(2) == 0 && pick(2) == 0;
+                    if (!toProtected && pick(2))
                         table->ApplyToCells(dvscParaStyle, 1, selected);
                     else
-                        table->ApplyToCells(dvscTextStyle, pick(2) ? 1 : Protected, selected);
+                        table->ApplyToCells(dvscTextStyle, toProtected ? Protected : 1, selected);
                     table->Deselect();
+                    if (!toProtected) {
+                        ASSERT_EQ(TextLengthOfStyle(Data(), Protected), protectedText)
+                            << "text of the protected style restyled, steps " << log;
+                    }
                 } else if (step == Merge || step == Split) {
                     table->Select(pick(rows), pick(cols), pick(3) - 1, pick(3) - 1);
                     if (step == Merge && table->CanMergeSelectedCells(true))
