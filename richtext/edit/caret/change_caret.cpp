@@ -39,6 +39,16 @@ int StyleSourceItem(TDVEditDVData& D)
     return itemNo;
 }
 
+// Data's hyperlinks areas go and its links are text again (a link no longer shown as hovered).
+void DropLinks(TDVEditDVData& Data)
+{
+    Data.ClearJumps();
+    TDVFlags flags = Data.GetFlags();
+    flags.Exclude(dvflUseJumps);
+    Data.SetFlags(flags);
+    Data.State.Exclude(dvstDrawHover);
+}
+
 } // namespace
 
 void TDVEditDVData::ChangeCaret(bool, bool ScrollToCaret, bool RefreshBefore, bool KeepStyles)
@@ -237,15 +247,23 @@ void TDVEditDVData::BuildJumpsCoords(bool IgnoreReadOnly)
 
 void TDVEditDVData::ClearJumpsCoords()
 {
-    if (Editor()->ReadOnly() || CaptureMouseItem() || !GetFlags().Contains(dvflUseJumps))
+    // Links of a read-only editor stay live without Ctrl.
+    if (Editor()->ReadOnly())
         return;
-    ClearJumps();
-    TDVFlags flags = GetFlags();
-    flags.Exclude(dvflUseJumps);
-    SetFlags(flags);
-    State.Exclude(dvstDrawHover);
-    ChangeCaret(false, false, false, true);
-    Invalidate();
+    if (!CaptureMouseItem() && GetFlags().Contains(dvflUseJumps)) {
+        DropLinks(*this);
+        ChangeCaret(false, false, false, true);
+        Invalidate();
+    }
+    // A cell editor's links are those of the documents it lies in too (Ctrl held in the cell made
+    // the host build them); they go without placing those documents' carets: the caret shown is the
+    // cell editor's.
+    for (auto* host = dynamic_cast<TDVEditDVData*>(GetAbsoluteParentData()); host;
+         host = dynamic_cast<TDVEditDVData*>(host->GetAbsoluteParentData()))
+        if (host->GetFlags().Contains(dvflUseJumps)) {
+            DropLinks(*host);
+            host->Invalidate();
+        }
 }
 
 void TCustomDocViewEdit::AfterCaretMove()

@@ -48,21 +48,6 @@ TDVDragDropFormats FormatsOfMimeType(const QString& MimeType)
     return {};
 }
 
-// The documents a cell editor's document lies in, up to the first that is no cell editor's, drop
-// their hyperlinks: links live without Ctrl would jump at a plain click.
-void DropHostLinks(TDVEditDVData& Data)
-{
-    for (auto* host = dynamic_cast<TDVEditDVData*>(Data.GetAbsoluteParentData()); host;
-         host = dynamic_cast<TDVEditDVData*>(host->GetAbsoluteParentData())) {
-        host->ClearJumps();
-        TDVFlags flags = host->GetFlags();
-        flags.Exclude(dvflUseJumps);
-        host->SetFlags(flags);
-        host->State.Exclude(dvstDrawHover);
-        host->Invalidate();
-    }
-}
-
 } // namespace
 
 QEvent::Type TDVEditorUndoEvent::EventType()
@@ -392,15 +377,17 @@ void TCustomDocViewEdit::UndoOrRedo(bool IsRedo)
     }
     if (list.Count() == 0) {
         data->Beep();
-        return;
+    } else {
+        if (IsRedo)
+            list.Redo(*data);
+        else
+            list.Undo(*data);
+        DoChange(false);
     }
-    if (IsRedo)
-        list.Redo(*data);
-    else
-        list.Undo(*data);
-    DoChange(false);
+    // The editor takes the focus back from the button or menu that asked, whether or not there was
+    // anything to undo.
     if (isVisible())
-        setFocus(Qt::OtherFocusReason);
+        SetFocusSilent();
 }
 
 TDVUndoType TCustomDocViewEdit::UndoAction() const
@@ -550,11 +537,9 @@ void TCustomDocViewEdit::focusOutEvent(QFocusEvent* event)
         TDVEditDVData* data = EditDVData();
         if (Destroying() || data->GetAbsoluteRootData()->State.Contains(dvstNoKillFocusEvents))
             return;
+        // A cell editor's links are its host's too (Ctrl held in the cell made the host build
+        // them): the Ctrl released elsewhere never reaches the host, which drops them with these.
         data->ClearJumpsCoords();
-        // A cell editor's links are its host's (Ctrl held in the cell made the host build them): the
-        // Ctrl released elsewhere never reaches the host, which drops them now.
-        if (!ReadOnly())
-            DropHostLinks(*data);
         GenerateMouseMove();
         if (Style() && !data->NotFormatted())
             data->DestroyCaret();

@@ -10,6 +10,8 @@
 #include "richtext/tables/table_item.h"
 #include "richtext/tables/table_item_impl.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -22,16 +24,10 @@ void RunOn(TDVEditDVData& Temp, TDVEStyleConversionType ConvType, int UserData)
     case dvscParaStyleConversion:
         Temp.ApplyParaStyle(UserData, ConvType);
         break;
-    case dvscTextStyle: {
-        // The text style itself answers for every style met.
-        auto conversion = std::move(Temp.FCurStyleConversion);
-        Temp.FCurStyleConversion = [](TCustomDocViewEdit*, int, int, int Style, bool, int& NewStyleNo, bool) {
-            NewStyleNo = Style;
-        };
-        Temp.ApplyStyleConversion_(UserData, dvscTextStyleConversion, false);
-        Temp.FCurStyleConversion = std::move(conversion);
+    case dvscTextStyle:
+        // The editor's command: text of a protected style keeps it.
+        Temp.Editor()->ApplyTextStyle(UserData);
         break;
-    }
     case dvscTextStyleConversion:
         Temp.ApplyStyleConversion_(UserData, ConvType, false);
         break;
@@ -51,6 +47,25 @@ TCustomDocViewEdit* EditorShowing(TCustomDVData* Document)
     if (!data && Document)
         data = dynamic_cast<TDVEditDVData*>(Document->GetAbsoluteRootData());
     return data ? data->Editor() : nullptr;
+}
+
+// The hidden editor the cells' content is changed in: it edits as the editor showing the table does
+// (its options, editing options, style sheet, reading direction and measures), and records no undo
+// of its own (the cells it changed go into the table's step whole).
+std::unique_ptr<TDocViewEdit> CreateTemporalEditor(TCustomDVData* Document)
+{
+    auto temp = std::make_unique<TDocViewEdit>();
+    temp->SetUndoLimit(0);
+    temp->SetStyle(Document ? Document->GetDVStyle() : nullptr);
+    TCustomDocViewEdit* shown = EditorShowing(Document);
+    if (shown) {
+        temp->Options = shown->Options;
+        temp->EditorOptions = shown->EditorOptions;
+        temp->SetBiDiModeUnformatted(shown->BiDiMode());
+        temp->SetTextBackend(shown->TextBackend());
+    }
+    temp->resize(std::max(shown ? shown->width() : 0, 200), 100);
+    return temp;
 }
 
 // The conversion a style conversion over the cells answers with: that of the editor's command
@@ -94,12 +109,8 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
     auto* host = dynamic_cast<TDVEditDVData*>(F->Rows.MainDVData);
     // The temporal editor: the cells' content is copied into it, changed there, and the changed
     // copy takes the cell's place, the old cell going into the undo step.
-    TDocViewEdit temp;
-    temp.SetUndoLimit(0);
-    temp.SetStyle(F->Rows.MainDVData ? F->Rows.MainDVData->GetDVStyle() : nullptr);
-    if (host && host->Editor())
-        temp.SetTextBackend(host->Editor()->TextBackend());
-    temp.resize(std::max(host && host->Editor() ? host->Editor()->width() : 0, 200), 100);
+    const std::unique_ptr<TDocViewEdit> tempEditor = CreateTemporalEditor(F->Rows.MainDVData);
+    TDocViewEdit& temp = *tempEditor;
     TDVEditDVData& data = *temp.EditDVData();
     TakeConversion(data, host, EditorShowing(F->Rows.MainDVData), ConvType);
 
@@ -134,7 +145,12 @@ void TDVTableItemInfo::ApplyToCells(TDVEStyleConversionType ConvType, int UserDa
                 temp.Format();
                 temp.SelectAll();
                 const unsigned edits = data.EditCount();
-                RunOn(data, ConvType, UserData);
+                {
+                    // The content is laid out where it goes back, in its cell.
+                    data.State.Include(dvstSkipFormatting);
+                    const auto laidOutInCell = OnScopeExit([&] { data.State.Exclude(dvstSkipFormatting); });
+                    RunOn(data, ConvType, UserData);
+                }
                 if (data.EditCount() == edits)
                     continue;
                 if (!changed) {

@@ -135,6 +135,8 @@ void TDVTableItemInfo::CreateInplace(
     editor->OnCaretGetOut = [editor](TCustomDocViewEdit*, TDVGetOutDirection Direction) {
         editor->CaretGetOut(int(Direction), editor->ShiftHeld());
     };
+    // The cell reads in the host's direction while it is edited, as it does closed.
+    editor->SetBiDiModeUnformatted(host->BiDiMode());
     editor->AssignEvents(*host);
     editor->SetTextBackend(host->TextBackend());
     editor->Cursor = host->Cursor;
@@ -212,6 +214,9 @@ void TDVTableItemInfo::CreateInplace(
     }
     if (CaretAtStart && data->ItemCount() > 0)
         data->SetSelectionBounds(0, data->GetOffsBeforeItem(0), 0, data->GetOffsBeforeItem(0));
+    // The host's style controls learn the styles at the caret placed here (a press reports its own).
+    if (CaretAtStart || CaretAtEnd)
+        editor->ReportCurrentStyles(true, true);
     const bool wasNoKill = root->State.Contains(dvstNoKillFocusEvents);
     root->State.Include(dvstNoKillFocusEvents);
     const auto restoreFocusEvents = OnScopeExit([&] {

@@ -40,6 +40,12 @@ TDVRTFReadProperties* TDVTableInplaceDVData::GetRTFReadProperties()
     return host ? host->GetRTFReadProperties() : TDVEditDVData::GetRTFReadProperties();
 }
 
+TDVDocParameters* TDVTableInplaceDVData::GetDocParameters(bool AllowCreate)
+{
+    TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
+    return host ? host->GetDocParameters(AllowCreate) : TDVEditDVData::GetDocParameters(AllowCreate);
+}
+
 int TDVTableInplaceDVData::GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location)
 {
     TDVTableCellData* cell = Cell();

@@ -24,8 +24,9 @@ public:
     int GetParentInfo(std::unique_ptr<TDVStoreSubDVData>& Location) override;
     void GetOriginEx(int& ALeft, int& ATop) const override;
     bool CanLoadLayout() const override { return false; }
-    // The cell editor has no RTF reading options of its own: the host's answer.
+    // The cell editor has no RTF reading options or page parameters of its own: the host's answer.
     TDVRTFReadProperties* GetRTFReadProperties() override;
+    TDVDocParameters* GetDocParameters(bool AllowCreate) override;
     TDVBackground* GetBackground() const override;
     void GetItemBackground(int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp,
         bool& UseBitmap) override;

@@ -72,6 +72,9 @@ public:
 
     // Set once the editor began closing: it must not be closed again.
     bool Closing = false;
+    // A closing editor counts as destroyed: it raises none of the host's handlers it was given,
+    // whatever the host's state (a host being destroyed closes it too).
+    bool Destroying() const override { return Closing || TDocViewEdit::Destroying(); }
     // Closes the editor (its content goes back into the cell) and frees it; an editor inside one of
     // its own handlers is freed once the handler has returned.
     void Release();

@@ -276,6 +276,8 @@ public:
     std::unique_ptr<TDVLayoutInfo> CreateLayoutInfo() const;
     // Takes margins, text widths and direction over without formatting.
     virtual void ApplyLayoutInfo(const TDVLayoutInfo& Layout);
+    // Takes a reading direction without formatting (the caller lays the document out).
+    void SetBiDiModeUnformatted(TDVBiDiMode Value);
     // DVF, else RTF ("{\rtf"), else text (UTF-16 by IsTextUnicode); true only for DVF or RTF: after
     // loading text the answer is false.
     bool LoadFromStream(QIODevice& Stream, TDVYesNoAuto IsTextUnicode);

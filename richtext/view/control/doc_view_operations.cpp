@@ -251,12 +251,16 @@ void TCustomDocView::ApplyLayoutInfo(const TDVLayoutInfo& Layout)
     BottomMargin = Layout.BottomMargin;
     MinTextWidth = Layout.MinTextWidth;
     MaxTextWidth = Layout.MaxTextWidth;
-    // No formatting while the direction changes.
+    SetBiDiModeUnformatted(Layout.BiDiMode);
+}
+
+void TCustomDocView::SetBiDiModeUnformatted(TDVBiDiMode Value)
+{
     TDocViewDVData* data = DVData();
     const bool skipping = data->State.Contains(dvstSkipFormatting);
     data->State.Include(dvstSkipFormatting);
     auto restore = OnScopeExit([&] { data->State.Set(dvstSkipFormatting, skipping); });
-    SetBiDiMode(Layout.BiDiMode);
+    SetBiDiMode(Value);
 }
 
 bool TCustomDocView::LoadDVF(const QString& FileName)

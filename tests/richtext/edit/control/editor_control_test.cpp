@@ -34,6 +34,27 @@ protected:
             AddPara(QStringLiteral("def"));
         });
     }
+    // A shown, active window holding an editor above a line edit.
+    struct TForm
+    {
+        QWidget Window;
+        TDocViewEdit* Editor = nullptr;
+        QLineEdit* After = nullptr;
+    };
+    void ShowForm(TForm& Form)
+    {
+        auto* layout = new QVBoxLayout(&Form.Window);
+        Form.Editor = new TDocViewEdit(&Form.Window);
+        Form.After = new QLineEdit(&Form.Window);
+        layout->addWidget(Form.Editor);
+        layout->addWidget(Form.After);
+        Form.Editor->SetTextBackend(std::make_shared<TFixedTextBackend>());
+        Form.Editor->SetStyle(&Sheet);
+        Form.Window.show();
+        Form.Window.activateWindow();
+        QApplication::setActiveWindow(&Form.Window);
+        QApplication::processEvents();
+    }
     bool SendKey(QWidget* Target, int Key)
     {
         QKeyEvent event(QEvent::KeyPress, Key, Qt::NoModifier);
@@ -287,18 +308,10 @@ TEST_F(EditorControlTest, UpdatesStayOffUntilTheLastEndUpdate)
 
 TEST_F(EditorControlTest, TabStaysInTheEditorUnderWantTabsAndReturnGoesToTheWindowWithoutReturns)
 {
-    QWidget form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* editor = new TDocViewEdit(&form);
-    auto* after = new QLineEdit(&form);
-    layout->addWidget(editor);
-    layout->addWidget(after);
-    editor->SetTextBackend(std::make_shared<TFixedTextBackend>());
-    editor->SetStyle(&Sheet);
-    form.show();
-    form.activateWindow();
-    QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
+    TForm form;
+    ShowForm(form);
+    TDocViewEdit* editor = form.Editor;
+    QLineEdit* after = form.After;
 
     for (const bool wantTabs : {true, false}) {
         editor->EditorOptions.Set(dvoWantTabs, wantTabs);
@@ -316,6 +329,45 @@ TEST_F(EditorControlTest, TabStaysInTheEditorUnderWantTabsAndReturnGoesToTheWind
     editor->EditorOptions.Include(dvoDoNotWantReturns);
     EXPECT_FALSE(SendKey(editor, Qt::Key_Return)) << "Return is left to the window";
     EXPECT_FALSE(SendKey(editor, Qt::Key_Enter));
+}
+
+// Undo and Redo asked from outside the editor (a toolbar, a menu) give the editor the focus back,
+// with something to undo or redo and with nothing (a beep, the document unchanged).
+TEST_F(EditorControlTest, UndoAndRedoGiveTheEditorTheFocusWithOrWithoutHistory)
+{
+    TForm form;
+    ShowForm(form);
+    TDocViewEdit* editor = form.Editor;
+    QLineEdit* other = form.After;
+    for (const char* text : {"abc", "def", "ghi"})
+        editor->AddNL(QString::fromLatin1(text), 0, 0);
+    editor->Format();
+    const struct
+    {
+        const char* Name;
+        bool Redo, History;
+    } cases[] = {{"nothing to undo", false, false}, {"undo", false, true}, {"redo", true, true},
+        {"nothing to redo", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.History && !c.Redo) {
+            editor->BeginUndoGroup(dvutPara);
+            ChangeParaStyle(*editor->EditDVData());
+            editor->Change();
+        }
+        ASSERT_EQ((c.Redo ? editor->RedoAction() : editor->UndoAction()) != dvutNone, c.History);
+        other->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(other->hasFocus());
+        const int beeps = Beeps;
+        if (c.Redo)
+            editor->Redo();
+        else
+            editor->Undo();
+        QApplication::processEvents();
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_EQ(Beeps - beeps, c.History ? 0 : 1);
+    }
 }
 
 // The editor keeps the keys it types and moves with, whatever its scrolling setting, and leaves

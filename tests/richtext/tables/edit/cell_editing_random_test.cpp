@@ -49,8 +49,13 @@ class CellEditingRandomTest : public CellEditingTest
 protected:
     CellEditingRandomTest()
     {
-        // A second paragraph style for the styles run over cells.
+        // A second paragraph style for the styles run over cells, and a text style no style
+        // applied changes.
         Sheet.ParaStyles().Add();
+        Protected = Sheet.TextStyles().Count();
+        TFontInfo& kept = Sheet.TextStyles().Add();
+        kept.Size = 8;
+        kept.Protection.Include(dvprStyleProtect);
         Xml.Encoding = QStringLiteral("UTF-8");
         Xml.SaveSelectionStyles = false;
         Xml.SetDocView(Edit.get());
@@ -60,6 +65,8 @@ protected:
     // (list paragraphs but the plain ones). The table: cell (0, 0) a list paragraph with a field
     // and "b c"; cell (0, 1) "x y" and a 2 x 2 table of roman list paragraphs, two with fields;
     // cell (1, 0) a list paragraph; cell (1, 1) two roman list paragraphs, the second with a field.
+    // "plain text", "b c" and "q " are of the protected style; every text item has a tag, a string
+    // when the editor's tags are strings.
     // The fragments copied from it (list paragraphs, a plain word, paragraphs of both kinds), each
     // also as RTF alone, and as document XML; a plain " tail" in XML.
     void BuildMixed()
@@ -96,6 +103,8 @@ protected:
         AddListPara(Data(), QStringLiteral("three "));
         AddField(Data());
         AddPara(QStringLiteral("four five"));
+        int tags = 0;
+        TagTexts(Data(), tags);
         Edit->resize(400, 400);
         Format();
         // The host's items: marker, "one ", field, "plain text", the table, marker, "two", marker,
@@ -119,6 +128,46 @@ protected:
             XmlFragments.push_back(xml.data());
         }
         Data().SetSelectionBounds(0, Data().GetOffsBeforeItem(0), 0, Data().GetOffsBeforeItem(0));
+    }
+
+    // Tags on the text items of Doc and of the documents in its tables, and the protected style on
+    // "plain text", "b c" and "q ".
+    void TagTexts(TCustomDVData& Doc, int& Count)
+    {
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            TCustomDVItemInfo* item = Doc.GetItem(i);
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(item)) {
+                table->Rows().ForEachCell([&](int, int, TDVTableCellData& Cell) { TagTexts(*Cell.GetDVData(), Count); });
+                continue;
+            }
+            if (item->StyleNo < 0)
+                continue;
+            const QString text = Doc.GetItemTextW(i);
+            if (text == QLatin1String("plain text") || text == QLatin1String("b c") || text == QLatin1String("q "))
+                item->StyleNo = Protected;
+            ++Count;
+            item->Tag = Doc.TagsArePChars() ? TDVTag::FromString(QStringLiteral("t%1").arg(Count)) : TDVTag(Count);
+        }
+    }
+
+    // The length of the text of style Style in Doc and in the cells of its tables (an edited cell's
+    // in its editor).
+    static int TextLengthOfStyle(TCustomDVData& Doc, int Style)
+    {
+        int length = 0;
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            TCustomDVItemInfo* item = Doc.GetItem(i);
+            if (auto* table = dynamic_cast<TDVTableItemInfo*>(item)) {
+                table->Rows().ForEachCell([&](int Row, int Col, TDVTableCellData& Cell) {
+                    TDVTableInplaceEdit* editor = table->InplaceEditor();
+                    const bool edited = editor && editor->Row() == Row && editor->Col() == Col;
+                    length += TextLengthOfStyle(edited ? *editor->EditDVData() : *Cell.GetDVData(), Style);
+                });
+            } else if (item->StyleNo == Style) {
+                length += int(Doc.GetItemTextW(i).size());
+            }
+        }
+        return length;
     }
 
     // The clipboard's formats (only its RTF when asked).
@@ -240,6 +289,7 @@ protected:
         return &Buffer;
     }
 
+    int Protected = 0;
     TDocViewXML Xml;
     std::vector<TFragment> Fragments;
     std::vector<QByteArray> XmlFragments;
@@ -258,7 +308,9 @@ int CellEditingSteps()
 // state after it, opening or closing an editor changes nothing, no posted request fails, and after
 // every step the markers and fields show what a fresh load of the document shows, the load saves
 // the same DVF, and the lists hold markers and fields in document order. At the end everything is
-// undone and redone state by state.
+// undone and redone state by state. By the seed the editor reads right to left, its tags are
+// strings, and styles applied clear the tags of the text they change; text of a protected style
+// keeps it throughout.
 TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostStateByState)
 {
     enum TStep {
@@ -285,7 +337,12 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
     for (const unsigned seed : SeedRange("PELMAR_CELL_EDITING_SEEDS", 24)) {
         if (HasFailure())
             break;
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const bool rightToLeft = seed % 2 == 0, strings = seed / 2 % 2 == 1, clearTags = seed % 3 == 0;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (rightToLeft ? ", right to left" : "")
+                                        << (strings ? ", string tags" : "") << (clearTags ? ", tags cleared" : ""));
+        Edit->SetBiDiMode(rightToLeft ? dvbdRightToLeft : dvbdLeftToRight);
+        Edit->Options.Set(dvoTagsArePChars, strings);
+        Edit->EditorOptions.Set(dvoClearTagOnStyleApp, clearTags);
         BuildMixed();
         Edit->setFocus();
         failures.clear();
@@ -299,7 +356,7 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
             ASSERT_TRUE(failures.empty()) << What << ": " << failures.front() << ", steps " << log;
             ASSERT_TRUE(ListsInDocumentOrder(Data())) << What << ", steps " << log;
             const QByteArray dvf = DVF();
-            const TFreshLoad loaded = FreshLoad(dvf, Sheet);
+            const TFreshLoad loaded = FreshLoad(dvf, Sheet, strings);
             ASSERT_EQ(JoinedNumbers(ShownNumbers(Data())), JoinedNumbers(loaded.Numbers))
                 << What << ", steps " << log;
             // A document the load has to mend (a list marker alone in its paragraph, say) would
@@ -449,12 +506,22 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
                         table->ClearCells(rowList, colList);
                 } else if (step == Restyle) {
                     // A paragraph or text style over the selected cells, or over every cell (the
-                    // cells' content taken out and put back, swapped for its restyled copy).
+                    // cells' content taken out and put back, swapped for its restyled copy); the
+                    // text style may be the protected one.
                     const bool selected = pick(2) == 0;
                     if (selected)
                         table->Select(pick(rows), pick(cols), pick(3) - 1, pick(3) - 1);
-                    table->ApplyToCells(pick(2) ? dvscParaStyle : dvscTextStyle, 1, selected);
+                    const int protectedText = TextLengthOfStyle(Data(), Protected);
+                    const bool toProtected = pick(2) == 0 && pick(2) == 0;
+                    if (!toProtected && pick(2))
+                        table->ApplyToCells(dvscParaStyle, 1, selected);
+                    else
+                        table->ApplyToCells(dvscTextStyle, toProtected ? Protected : 1, selected);
                     table->Deselect();
+                    if (!toProtected) {
+                        ASSERT_EQ(TextLengthOfStyle(Data(), Protected), protectedText)
+                            << "text of the protected style restyled, steps " << log;
+                    }
                 } else if (step == Merge || step == Split) {
                     table->Select(pick(rows), pick(cols), pick(3) - 1, pick(3) - 1);
                     if (step == Merge && table->CanMergeSelectedCells(true))

@@ -82,17 +82,21 @@ TEST_F(CellEditorTest, TheCaretsItemOfAKindIsLookedForInTheCellFirst)
 }
 
 // Ctrl held in a cell editor (the cell opened by a Ctrl+click, or Ctrl pressed in it) makes the
-// links of the host live; once the focus has left the cell editor, Ctrl released elsewhere, a plain
-// click on the host's link places the caret and jumps nowhere, in a cell of the host's table and in
-// a cell of a table inside a cell.
-TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceTheFocusLeavesACellEditorWithCtrlHeld)
+// links of the host live; once Ctrl is released in the cell, or the focus has left the cell editor
+// with Ctrl released elsewhere, a plain click on the host's link places the caret and jumps
+// nowhere, in a cell of the host's table and in a cell of a table inside a cell.
+TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceCtrlIsReleasedInACellEditorOrTheFocusLeavesIt)
 {
     Sheet.TextStyles()[1].Jump = true;
     QLineEdit elsewhere;
     elsewhere.show();
+    enum TWay { CtrlKeyFocusLeaves, CtrlClickFocusLeaves, CtrlReleasedInTheCell };
+    const char* const wayNames[] = {"Ctrl key, the focus leaves", "Ctrl+click, the focus leaves",
+        "Ctrl key released in the cell"};
     for (const bool nested : {false, true})
-        for (const bool ctrlClick : {false, true}) {
-            SCOPED_TRACE(std::string(nested ? "nested cell" : "cell") + (ctrlClick ? ", Ctrl+click" : ", Ctrl key"));
+        for (const TWay way : {CtrlKeyFocusLeaves, CtrlClickFocusLeaves, CtrlReleasedInTheCell}) {
+            SCOPED_TRACE(std::string(nested ? "nested cell, " : "cell, ") + wayNames[way]);
+            const bool ctrlClick = way == CtrlClickFocusLeaves;
             Build(nested ? TGrid::Nested : TGrid::Plain);
             // The paragraph before the table, "before", is a link.
             Data().GetItem(0)->StyleNo = 1;
@@ -125,11 +129,16 @@ TEST_F(CellEditorTest, AHostsLinksAreTextAgainOnceTheFocusLeavesACellEditorWithC
                 QApplication::sendEvent(editor, &ctrl);
             }
             ASSERT_TRUE(Data().GetFlags().Contains(dvflUseJumps));
-            elsewhere.activateWindow();
-            QApplication::setActiveWindow(&elsewhere);
-            elsewhere.setFocus();
-            QApplication::processEvents();
-            ASSERT_FALSE(editor->hasFocus());
+            if (way == CtrlReleasedInTheCell) {
+                QKeyEvent released(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                QApplication::sendEvent(editor, &released);
+            } else {
+                elsewhere.activateWindow();
+                QApplication::setActiveWindow(&elsewhere);
+                elsewhere.setFocus();
+                QApplication::processEvents();
+                ASSERT_FALSE(editor->hasFocus());
+            }
             EXPECT_FALSE(Data().GetFlags().Contains(dvflUseJumps));
             EXPECT_TRUE(Data().Jumps().empty());
             EXPECT_FALSE(Data().State.Contains(dvstDrawHover));
@@ -193,4 +202,68 @@ TEST_F(CellEditorTest, AStyleConversionOverCellsCalledByAProgramAsksTheEditorsHa
     }
     Edit->OnStyleConversion = nullptr;
     Edit->OnParaStyleConversion = nullptr;
+}
+
+// Handlers of the current styles that read the editor, as a style box does. A cell editor that
+// closes, closed by its table or with the window that holds it, raises none of them: it reports no
+// style of its emptied document, and a window closed while a cell is edited reads nothing it has
+// freed.
+TEST_F(CellEditorTest, AClosingCellEditorRaisesNoStyleEvents)
+{
+    for (const bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "the window closed" : "the editor closed by its table");
+        Build(TGrid::Plain);
+        Table().Cells(1, 1)->GetItem(0)->StyleNo = 3;
+        Format();
+        TDocViewEdit* host = Edit.get();
+        std::vector<int> textStyles, paraStyles;
+        host->OnCurTextStyleChanged = [&textStyles, host] { textStyles.push_back(host->CurTextStyleNo()); };
+        host->OnCurParaStyleChanged = [&paraStyles, host] { paraStyles.push_back(host->CurParaStyleNo()); };
+        Table().CreateInplace(-1, 1, 1, false, true, false, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        ASSERT_EQ(host->CurTextStyleNo(), 3);
+        textStyles.clear();
+        paraStyles.clear();
+        if (closeWindow)
+            delete Edit.release();
+        else
+            Table().CloseInplaceEditor(true);
+        EXPECT_EQ(textStyles, std::vector<int>());
+        EXPECT_EQ(paraStyles, std::vector<int>());
+    }
+}
+
+// A cell editor opened with the caret at the start or at the end of its cell (a keyboard entry, a
+// program) reports the styles there, as one opened by a click does: the host's caret was in text
+// of style 3 and a paragraph of style 1; the style box learns of the cell's style 0 and paragraph
+// style 0.
+TEST_F(CellEditorTest, ACellEditorOpenedWithTheCaretAtAnEdgeReportsItsStyles)
+{
+    const struct
+    {
+        const char* Name;
+        bool CaretAtStart, CaretAtEnd;
+    } cases[] = {{"caret at the start", true, false}, {"caret at the end", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build(TGrid::Plain);
+        Data().GetItem(0)->StyleNo = 3;
+        Data().GetItem(0)->ParaNo = 1;
+        Format();
+        Data().SetSelectionBounds(0, 2, 0, 2);
+        Data().DoOnSelection(false);
+        ASSERT_EQ(Edit->CurTextStyleNo(), 3);
+        ASSERT_EQ(Edit->CurParaStyleNo(), 1);
+        std::vector<int> textStyles, paraStyles;
+        Edit->OnCurTextStyleChanged = [&] { textStyles.push_back(Edit->CurTextStyleNo()); };
+        Edit->OnCurParaStyleChanged = [&] { paraStyles.push_back(Edit->CurParaStyleNo()); };
+        Table().CreateInplace(-1, 1, 1, false, c.CaretAtStart, c.CaretAtEnd, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        ASSERT_FALSE(textStyles.empty());
+        EXPECT_EQ(textStyles.back(), 0);
+        ASSERT_FALSE(paraStyles.empty());
+        EXPECT_EQ(paraStyles.back(), 0);
+        Edit->OnCurTextStyleChanged = nullptr;
+        Edit->OnCurParaStyleChanged = nullptr;
+    }
 }

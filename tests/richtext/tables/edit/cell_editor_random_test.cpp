@@ -1,4 +1,4 @@
-// Seeded random sessions with the cell editor: clicks into cells, typing, Tab and arrows, Shift+arrow selections, drags from the editor, row and column inserts and deletes, merges, unmerges, splits and clearing, undo and redo from the host and from the cell, closing and reopening; the grid stays whole and the editor over a real cell throughout, and undoing everything gives back the starting document byte for byte, redoing everything the final one.
+// Seeded random sessions with the cell editor: clicks into cells, typing, Tab and arrows, Shift+arrow selections, drags from the editor, row and column inserts and deletes, merges, unmerges, splits and clearing, undo and redo from the host and from the cell, closing and reopening; in left-to-right and right-to-left documents; the grid stays whole and the editor over a real cell, reading as the document reads, throughout, and undoing everything gives back the starting document byte for byte, redoing everything the final one.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "richtext/tables/grid/table_rows.h"
@@ -34,6 +34,8 @@ protected:
                 fault << "the edited cell holds items of its own; ";
             if (!editor->isVisible())
                 fault << "the editor is hidden; ";
+            if (editor->BiDiMode() != Edit->BiDiMode())
+                fault << "the editor reads in another direction than the document; ";
             if (editor->Busy())
                 fault << "the editor is still busy with a drag; ";
             int left = 0, top = 0;
@@ -79,7 +81,10 @@ TEST_F(CellEditorRandomTest, ARandomSessionKeepsTheGridWholeAndUndoesAndRedoesEx
     const TGrid grids[] = {TGrid::Plain, TGrid::Merged, TGrid::Covered, TGrid::Nested};
     for (unsigned seed = 1; seed <= 8; ++seed) {
         const TGrid grid = grids[(seed - 1) % 4];
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << GridName(grid) << " grid");
+        const bool rightToLeft = seed > 4;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << GridName(grid) << " grid"
+                                        << (rightToLeft ? ", right to left" : ""));
+        Edit->SetBiDiMode(rightToLeft ? dvbdRightToLeft : dvbdLeftToRight);
         Build(grid);
         Edit->setFocus();
         const QByteArray start = DVF();

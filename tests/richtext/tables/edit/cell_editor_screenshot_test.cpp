@@ -2,11 +2,14 @@
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "platform/colors.h"
+#include "richtext/model/styles/list_info.h"
 #include "richtext/tables/paint/table_grid.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -70,6 +73,75 @@ TEST_F(CellEditorScreenshotTest, TheDropCaretStandsInTheCellUnderTheDrag)
     const QRect box(left + cell->Left(), top + cell->Top(), cell->Width(), cell->Height());
     ASSERT_FALSE(caret.isEmpty());
     EXPECT_TRUE(box.contains(caret.center())) << caret.x() << "," << caret.y();
+}
+
+// The columns of Area in which Image shows Color, as one span from the first to the last (empty
+// when it shows none); column Skip (the caret's) is not looked at.
+std::pair<int, int> Columns(const QImage& Image, const QRect& Area, TColor Color, int Skip)
+{
+    const QRgb rgb = ToQColor(Color).rgb();
+    int first = -1, last = -1;
+    for (int x = Area.left(); x <= Area.right(); ++x)
+        for (int y = Area.top(); y <= Area.bottom() && x != Skip; ++y)
+            if (Image.pixel(x, y) == rgb) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// A numbered cell of a right-to-left editor reads right to left whether it is edited or not: the
+// window shows its marker right of its text, where the closed cell shows them, with the editor
+// open on it.
+TEST_F(CellEditorScreenshotTest, AnEditedCellOfARightToLeftEditorReadsRightToLeft)
+{
+    TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+    level.ListType = dvlstDecimal;
+    level.FormatString = QStringLiteral("%0:s.");
+    level.Font().SetColor(clBlue);
+    const int list = Sheet.ListStyles().Count() - 1;
+    const int text = 3;
+    const TColor textColor = Sheet.TextStyles()[text].Color;
+    Edit->SetBiDiMode(dvbdRightToLeft);
+    Edit->Clear();
+    AddPara("before");
+    auto table = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+    table->Cells(0, 0)->Clear();
+    table->Cells(0, 0)->SetListMarkerInfo(-1, list, 0, 1, 0, false);
+    table->Cells(0, 0)->AddNL(QStringLiteral("text"), text, -1);
+    table->Cells(0, 1)->Clear();
+    table->Cells(0, 1)->AddNL(QStringLiteral("other"), 0, 0);
+    table->Cells(0, 0)->SetBestWidth(120);
+    Edit->AddItem(QString(), std::move(table));
+    Edit->resize(400, 200);
+    Format();
+    Edit->activateWindow();
+    QApplication::setActiveWindow(Edit.get());
+    QApplication::processEvents();
+    const auto onScreen = [&] {
+        Edit->viewport()->update();
+        QApplication::processEvents();
+        const QImage window = Edit->screen()->grabWindow(Edit->window()->winId()).toImage();
+        return window.copy(Edit->rect()).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage closed = onScreen();
+    Table().CreateInplace(-1, 0, 0, false, true, false, false, false);
+    ASSERT_NE(CellEditor(), nullptr);
+    QApplication::processEvents();
+    const QImage open = onScreen();
+    SaveScreenshot(open, QStringLiteral("table_cell_editor_right_to_left.png"));
+    const QPoint editorAt = Edit->viewport()->pos() + CellEditor()->pos();
+    const QRect area = CellEditor()->rect().translated(editorAt);
+    const QRect caret = CellEditor()->EditDVData()->CaretRect().translated(editorAt);
+    ASSERT_FALSE(caret.isEmpty());
+    const auto marker = Columns(closed, area, clBlue, caret.x()), words = Columns(closed, area, textColor, caret.x());
+    ASSERT_GE(marker.first, 0);
+    ASSERT_GE(words.first, 0);
+    EXPECT_GT(marker.first, words.second) << "the closed cell reads right to left";
+    EXPECT_EQ(Columns(open, area, clBlue, caret.x()), marker) << "the marker moved when the cell was edited";
+    EXPECT_EQ(Columns(open, area, textColor, caret.x()), words) << "the text moved when the cell was edited";
 }
 
 } // namespace

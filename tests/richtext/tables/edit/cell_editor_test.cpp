@@ -1,6 +1,8 @@
 // The cell editor: a click in a cell opens it over the cell, typing goes into the cell and the table grows with it, closing puts the content and the selection back, and operations close and reopen it.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
+#include "richtext/model/document/doc_parameters.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 
@@ -431,6 +433,30 @@ TEST_F(CellEditorTest, TheContextMenuOfACellEditorIsAskedOfTheRootEditor)
     QContextMenuEvent key(QContextMenuEvent::Keyboard, inEditor, global.toPoint());
     QApplication::sendEvent(port, &key);
     EXPECT_EQ(asked, (std::vector<QPoint>{port->mapTo(Edit->viewport(), inEditor), QPoint(-1, -1)}));
+}
+
+// The page is the document's: a fragment saved from a cell editor with the page parameters carries
+// the document's page, as one saved from the document does.
+TEST_F(CellEditorTest, AFragmentSavedInACellCarriesTheDocumentsPage)
+{
+    Build(TGrid::Plain);
+    Edit->DVFOptions.Include(dvfoSaveDocProperties);
+    Edit->DocParameters()->PageWidth = 5.5;
+    Edit->DocParameters()->LeftMargin = 0.75;
+    ASSERT_NE(OpenWithFirstItemSelected(1, 1), nullptr);
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(CellEditor()->SaveDVFToStream(saved, true));
+    TDocViewEdit fresh;
+    fresh.SetStyle(&Sheet);
+    fresh.DVFOptions.Include(dvfoLoadDocProperties);
+    QBuffer reading;
+    reading.setData(saved.data());
+    reading.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(fresh.LoadDVFFromStream(reading));
+    ASSERT_TRUE(fresh.DocParametersAssigned());
+    EXPECT_EQ(double(fresh.DocParameters()->PageWidth), 5.5);
+    EXPECT_EQ(double(fresh.DocParameters()->LeftMargin), 0.75);
 }
 
 } // namespace

@@ -83,15 +83,18 @@ inline ::testing::AssertionResult ListsInDocumentOrder(TCustomDVData& Root)
     return ::testing::AssertionSuccess();
 }
 
-// Runs Use on a new editor into which Dvf was loaded, with a copy of the style sheet (what the load
-// reads into it leaves the caller's sheet as it is); false when the DVF does not load.
-template <typename TUse> bool WithFreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet, const TUse& Use)
+// Runs Use on a new editor (its tags strings with TagsArePChars) into which Dvf was loaded, with a
+// copy of the style sheet (what the load reads into it leaves the caller's sheet as it is); false
+// when the DVF does not load.
+template <typename TUse>
+bool WithFreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet, const TUse& Use, bool TagsArePChars = false)
 {
     TDVStyle sheet;
     sheet.SetTextStyles(Sheet.TextStyles());
     sheet.SetParaStyles(Sheet.ParaStyles());
     sheet.SetListStyles(Sheet.ListStyles());
     TDocViewEdit fresh;
+    fresh.Options.Set(dvoTagsArePChars, TagsArePChars);
     fresh.SetStyle(&sheet);
     QBuffer buffer;
     buffer.setData(Dvf);
@@ -110,15 +113,18 @@ struct TFreshLoad
     QByteArray Dvf;
 };
 
-inline TFreshLoad FreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet)
+inline TFreshLoad FreshLoad(const QByteArray& Dvf, const TDVStyle& Sheet, bool TagsArePChars = false)
 {
     TFreshLoad loaded{{"not loaded"}, {}};
-    WithFreshLoad(Dvf, Sheet, [&](TDocViewEdit& Fresh) {
-        QBuffer saved;
-        saved.open(QIODevice::WriteOnly);
-        Fresh.SaveDVFToStream(saved, false);
-        loaded = {ShownNumbers(*Fresh.EditDVData()), saved.data()};
-    });
+    WithFreshLoad(
+        Dvf, Sheet,
+        [&](TDocViewEdit& Fresh) {
+            QBuffer saved;
+            saved.open(QIODevice::WriteOnly);
+            Fresh.SaveDVFToStream(saved, false);
+            loaded = {ShownNumbers(*Fresh.EditDVData()), saved.data()};
+        },
+        TagsArePChars);
     return loaded;
 }
 
