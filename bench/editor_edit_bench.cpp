@@ -51,6 +51,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,8 +61,8 @@ constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 // 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
 // edits whose names contain it ("-" runs none), a third only the later parts whose names contain it
-// ("undo step", "deletion", "typing", "numbered", "apart", "cell", "paste", "limit", "memory"; "undo
-// step" alone ends the program after it), a fourth only that N in the undo step.
+// ("undo step", "deletion", "typing", "numbered", "apart", "cell", "cellpaint", "paste", "limit",
+// "memory"; "undo step" alone ends the program after it), a fourth only that N in the undo step.
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -486,6 +488,48 @@ TNumberedTypingTimes TimeWideWordTyping(int Count, TSetApart Apart, int WideNo, 
     return times;
 }
 
+// The 2 x 2 table of the cell benchmarks inserted after paragraph TableNo of each side, the first
+// cell's word a quarter of the wide word, the others "cell R C": ours with the cell editor of its
+// first cell open (nullptr when it did not open), the caret after the word, Qt's with its caret
+// there. Each side's undo history starts after the table.
+TDVTableInplaceEdit* InsertCellTables(TNumberedDocument& Doc, int TableNo)
+{
+    TDVEditDVData& data = *Doc.Edit.EditDVData();
+    const QString start(TNumberedDocument::WideLetters / 4, QLatin1Char('w'));
+    const auto text = [&](int Row, int Col) { return Row == 0 && Col == 0 ? start : QStringLiteral("cell %1 %2").arg(Row).arg(Col); };
+    // The table goes after the paragraph's last item (each paragraph is a marker and three items).
+    const int itemNo = 4 * TableNo + 3;
+    auto table = std::make_unique<TDVTableItemInfo>(2, 2, &data);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            table->Cells(r, c)->Clear();
+            table->Cells(r, c)->AddNL(text(r, c), 0, 0);
+        }
+    TDVTableItemInfo& cellTable = *table;
+    DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo));
+    Doc.Edit.InsertItem(QString(), std::move(table));
+    Doc.Edit.ClearUndo();
+    cellTable.EditCell(0, 0);
+    QApplication::processEvents();
+    TDVTableInplaceEdit* editor = cellTable.InplaceEditor();
+    if (editor) {
+        TDVEditDVData& cell = *editor->EditDVData();
+        DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
+    }
+
+    QTextCursor c(Doc.Peer.document()->findBlockByNumber(TableNo));
+    c.movePosition(QTextCursor::EndOfBlock);
+    Doc.Peer.document()->setUndoRedoEnabled(false);
+    QTextTable* peerTable = c.insertTable(2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col)
+            peerTable->cellAt(r, col).firstCursorPosition().insertText(text(r, col));
+    Doc.Peer.document()->setUndoRedoEnabled(true);
+    Doc.Peer.setTextCursor(peerTable->cellAt(0, 0).lastCursorPosition());
+    QApplication::processEvents();
+    return editor;
+}
+
 // Per keystroke on each side, in Count numbered paragraphs with a 2 x 2 table after paragraph
 // TableNo: Keys letters typed onto a word in the table's first cell, which grows until its column
 // takes the table past the window's width; then ours undone a character per step, Qt's merged undo
@@ -494,46 +538,14 @@ TNumberedTypingTimes TimeCellTyping(int Count, int TableNo, int Keys)
 {
     TNumberedDocument doc(Count);
     TNumberedTypingTimes times;
-    TDVEditDVData& data = *doc.Edit.EditDVData();
-    const QString start(TNumberedDocument::WideLetters / 4, QLatin1Char('w'));
-    // The table goes after the paragraph's last item (each paragraph is a marker and three items).
-    const int itemNo = 4 * TableNo + 3;
-    auto table = std::make_unique<TDVTableItemInfo>(2, 2, &data);
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) {
-            table->Cells(r, c)->Clear();
-            table->Cells(r, c)->AddNL(r == 0 && c == 0 ? start : QStringLiteral("cell %1 %2").arg(r).arg(c), 0, 0);
-        }
-    TDVTableItemInfo& cellTable = *table;
-    DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo));
-    doc.Edit.InsertItem(QString(), std::move(table));
-    doc.Edit.ClearUndo();
-    cellTable.EditCell(0, 0);
-    QApplication::processEvents();
-    TDVTableInplaceEdit* editor = cellTable.InplaceEditor();
+    TDVTableInplaceEdit* editor = InsertCellTables(doc, TableNo);
     if (!editor)
         return times;
-    TDVEditDVData& cell = *editor->EditDVData();
-    DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
-    QApplication::processEvents();
     const auto repaintOurs = [&] { doc.Edit.viewport()->repaint(); };
     const auto repaintQt = [&] { doc.Peer.viewport()->repaint(); };
     times.OursKey = PerStep(Keys, [&] { TBench::SendKey(*editor, Qt::Key_W, QStringLiteral("w")); }, repaintOurs);
     times.OursUndo = PerStep(Keys, [&] { editor->Undo(); }, repaintOurs);
     times.OursRedo = PerStep(Keys, [&] { editor->Redo(); }, repaintOurs);
-
-    QTextCursor c(doc.Peer.document()->findBlockByNumber(TableNo));
-    c.movePosition(QTextCursor::EndOfBlock);
-    doc.Peer.document()->setUndoRedoEnabled(false);
-    QTextTable* peerTable = c.insertTable(2, 2);
-    for (int r = 0; r < 2; ++r)
-        for (int col = 0; col < 2; ++col) {
-            QTextCursor in = peerTable->cellAt(r, col).firstCursorPosition();
-            in.insertText(r == 0 && col == 0 ? start : QStringLiteral("cell %1 %2").arg(r).arg(col));
-        }
-    doc.Peer.document()->setUndoRedoEnabled(true);
-    doc.Peer.setTextCursor(peerTable->cellAt(0, 0).lastCursorPosition());
-    QApplication::processEvents();
     times.QtKey = PerStep(Keys, [&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, repaintQt);
     times.QtUndo = PerStep(1, [&] { doc.Peer.document()->undo(); }, repaintQt);
     times.QtRedo = PerStep(1, [&] { doc.Peer.document()->redo(); }, repaintQt);
@@ -615,6 +627,64 @@ void PrintUndoSteps(int OnlyCount)
                     o / oursAt1000 <= 1.5 ? "" : "  (goal missed)");
         }
     }
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget& Target) { Target.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        Count += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A key to the end of the window's next paint, on each side: milliseconds and paint events of the
+// document's view per key.
+struct TKeyToPaintTimes
+{
+    double OursKey = 0, QtKey = 0, OursPaints = 0, QtPaints = 0;
+};
+
+// Milliseconds per key of Keys keys sent to Target, each to the end of the window's next paint (the
+// pass of the event loop after the key, which paints what the key left to paint), and the paint
+// events View got per key.
+std::pair<double, double> PerKeyToPaint(int Keys, QWidget& Target, QWidget& View)
+{
+    TPaintCounter paints(View);
+    const double ms = Milliseconds([&] {
+        for (int i = 0; i < Keys; ++i) {
+            TBench::SendKey(Target, Qt::Key_W, QStringLiteral("w"));
+            QApplication::processEvents();
+        }
+    });
+    return {ms / Keys, double(paints.Count) / Keys};
+}
+
+// The keys of TimeCellTyping, each timed to the end of the window's next paint, each side typing in
+// its active window as a user does (the caret shows and is scrolled to).
+TKeyToPaintTimes TimeCellKeysToPaint(int Count, int TableNo, int Keys)
+{
+    TNumberedDocument doc(Count);
+    TKeyToPaintTimes times;
+    QApplication::setActiveWindow(&doc.Edit);
+    TDVTableInplaceEdit* editor = InsertCellTables(doc, TableNo);
+    if (!editor)
+        return times;
+    QApplication::setActiveWindow(&doc.Edit);
+    editor->setFocus();
+    QApplication::processEvents();
+    std::tie(times.OursKey, times.OursPaints) = PerKeyToPaint(Keys, *editor, *doc.Edit.viewport());
+    QApplication::setActiveWindow(&doc.Peer);
+    doc.Peer.setFocus();
+    QApplication::processEvents();
+    std::tie(times.QtKey, times.QtPaints) = PerKeyToPaint(Keys, doc.Peer, *doc.Peer.viewport());
+    return times;
 }
 
 } // namespace
@@ -813,6 +883,23 @@ int main(int argc, char** argv)
                             "%.3f ms a character, redo %.3f ms; Qt's merged undo %.1f ms, redo %.1f ms%s\n",
                     count, tableNo + 1, t.OursKey, t.QtKey, t.QtKey / t.OursKey, t.OursUndo, t.OursRedo, t.QtUndo,
                     t.QtRedo, t.OursKey <= t.QtKey ? "" : "  (goal missed)");
+            }
+    }
+
+    // The keys of "cell", each to the end of the window's next paint (the host's view painted once
+    // for a key), the cell's table at the start, the middle and the end of the document.
+    if (runs("cellpaint")) {
+        constexpr int Keys = 100;
+        std::printf("%d letters typed onto a word in a cell of a 2 x 2 table, whose column grows past the window's "
+                    "width, in N numbered paragraphs with fields, per key to the end of the window's next paint:\n",
+            Keys);
+        for (const int count : {1000, 4000, 16000})
+            for (const int tableNo : {0, count / 2, count - 1}) {
+                const TKeyToPaintTimes t = TimeCellKeysToPaint(count, tableNo, Keys);
+                std::printf("  N %5d, table after paragraph %5d: ours %.3f ms, Qt %.3f ms (%.2f x Qt); paints of the "
+                            "view per key ours %.2f, Qt %.2f%s\n",
+                    count, tableNo + 1, t.OursKey, t.QtKey, t.QtKey / t.OursKey, t.OursPaints, t.QtPaints,
+                    t.OursKey <= t.QtKey && t.OursPaints <= 1 ? "" : "  (goal missed)");
             }
     }
 

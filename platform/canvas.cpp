@@ -263,6 +263,21 @@ void TCanvas::Rectangle(const QRect& r)
             return;
         }
         FillWithBrush(r.normalized().adjusted(1, 1, -1, -1));
+        if ((Pen.Style == TPenStyle::psSolid || Pen.Style == TPenStyle::psInsideFrame) && Pen.Width <= 1) {
+            // A thin solid outline is four one-pixel bands, as a thin line is: the painter would
+            // leave out a corner of an outline that the device's edge cuts.
+            const QRect n = r.normalized();
+            const QColor color = ToQColor(Pen.Color);
+            p.fillRect(QRect(n.left(), n.top(), n.width(), 1), color);
+            if (n.height() > 1)
+                p.fillRect(QRect(n.left(), n.bottom(), n.width(), 1), color);
+            if (n.height() > 2) {
+                p.fillRect(QRect(n.left(), n.top() + 1, 1, n.height() - 2), color);
+                if (n.width() > 1)
+                    p.fillRect(QRect(n.right(), n.top() + 1, 1, n.height() - 2), color);
+            }
+            return;
+        }
         ApplyPen(p);
         p.setBrush(Qt::NoBrush);
         p.drawRect(outline);

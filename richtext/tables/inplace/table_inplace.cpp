@@ -117,7 +117,10 @@ void TDVTableItemInfo::CreateInplace(
     TDVTableCellData* cell = Cells(Row, Col);
     if (ItemNo < 0 || !cell)
         return;
-    // The caret of the table's document waits just after the table.
+    // The caret of the table's document waits just after the table; a selection it had is painted
+    // away with the window's next paint.
+    if (document->SelectionExists(false, false))
+        document->Invalidate();
     document->DeselectPartiallySelectedItem(nullptr);
     document->RestoreSelBounds(ItemNo, ItemNo, 1, 1);
     document->DoOnSelection(false);
@@ -395,14 +398,11 @@ void TDVTableItemInfo::InplaceEditorChanged(bool ClearRedo)
             F->State.Exclude(dvtsInplaceIsReformatting);
             editor->Resized();
         });
-        const QRect bounds = editor->geometry();
-        document->EndItemModify(itemNo, F->MinWidthPlus);
+        // The table's paragraphs are laid out again and what they changed is painted with the
+        // window's next paint, together with the editor and what it uncovers of the host where it
+        // moved or took another size: the host is painted once for each key.
+        document->Reformat(false, true, false, itemNo, false);
         F->MinWidthPlus = document->CalculateParaSectionMinWidthDef(itemNo);
-        // The editor moved or took another size over the host: the host paints again with the
-        // next paint of the window, which paints the editor with it (painting it here as well
-        // would paint the host twice for each key).
-        if (editor->geometry() != bounds)
-            document->Invalidate();
     }
     // The host reports the change: typing in a cell edits the document.
     if (ClearRedo)

@@ -5,6 +5,7 @@
 #include "richtext/tables/table_item.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_messages.h"
+#include "richtext/view/control/dv_scroller.h"
 
 #include <QCoreApplication>
 
@@ -110,8 +111,10 @@ void TDVTableInplaceDVData::ShowRectangle(int Left, int Top, int Width, int Heig
     TCustomDVFormattedData* host = FInplaceEditor->ParentDVData();
     if (!host)
         return;
+    // The editor's own top is clamped where it lies far outside the host's view: its true top says
+    // where the cell is.
     host->ShowRectangle(Left + host->GetHOffs() + FInplaceEditor->x(),
-        Top + host->GetVOffs() + FInplaceEditor->y(), Width, Height);
+        Top + host->GetVOffs() + DVGetControlTrueTop(*FInplaceEditor), Width, Height);
 }
 
 void TDVTableInplaceDVData::SetDocumentAreaSize(int Width, int Height, bool UpdateH)

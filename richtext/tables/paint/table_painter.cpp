@@ -20,6 +20,19 @@ TDVTableGridSettings& DVTableGrid()
 
 namespace {
 
+// The pixels after which a thin line of the pen style repeats its dashes (1 for a solid line); each
+// pattern ends in a gap.
+int DashRepeat(TPenStyle Style)
+{
+    switch (Style) {
+    case TPenStyle::psDot: return 3;
+    case TPenStyle::psDash: return 6;
+    case TPenStyle::psDashDot: return 9;
+    case TPenStyle::psDashDotDot: return 12;
+    default: return 1;
+    }
+}
+
 int ClampPixels(long long Value)
 {
     return int(std::clamp<long long>(Value, INT_MIN / 2, INT_MAX / 2));
@@ -531,8 +544,15 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
     const bool showGrid = ShowGrid && !Printing && gridStyle != TPenStyle::psClear;
     const int clipTop = ClipRect.top() - 1, clipBottom = ClipRect.bottom() + 2;
     const int clipLeft = ClipRect.left() - 1, clipRight = ClipRect.right() + 2;
+    // A line that starts before the clip starts at the first repeat of its dash pattern inside it:
+    // its dots lie where a paint of the whole window puts them, whatever part of the window is
+    // painted, and the painter never begins the pattern anew where the line enters its device.
+    const int repeat = DashRepeat(gridStyle);
+    const auto cutStart = [repeat](int From, int Clip) {
+        return From < Clip ? From + (Clip - From + repeat - 1) / repeat * repeat : From;
+    };
     const auto vline = [&](int x, int y1, int y2) {
-        y1 = std::max(y1, clipTop);
+        y1 = cutStart(y1, ClipRect.top());
         y2 = std::min(y2, clipBottom);
         if (y1 >= y2 || x < clipLeft || x >= clipRight)
             return;
@@ -540,7 +560,7 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
         Canvas.LineTo(x, y2);
     };
     const auto hline = [&](int y, int x1, int x2) {
-        x1 = std::max(x1, clipLeft);
+        x1 = cutStart(x1, ClipRect.left());
         x2 = std::min(x2, clipRight);
         if (x1 >= x2 || y < clipTop || y >= clipBottom)
             return;
@@ -560,8 +580,12 @@ void TDVTableItemInfo::DrawBorders(TCanvas& Canvas, int Left, int Top, int Right
     };
     if (Width <= 0) {
         if (showGrid) {
+            // The four sides of the rectangle, each cut as a line.
             gridPen();
-            Canvas.Rectangle(QRect(Left, Top, Right - Left, Bottom - Top));
+            hline(Top, Left, Right - 1);
+            hline(Bottom - 1, Left, Right - 1);
+            vline(Left, Top, Bottom - 1);
+            vline(Right - 1, Top, Bottom - 1);
             plainPen();
         }
         return;

@@ -339,7 +339,9 @@ void TDVDocumentPainter::PaintNonTextItem(int n, const TDVDrawLineInfo& d, TCust
     TDVItemDrawStates state;
     if (FFocused)
         state.Include(dvidsControlFocused);
-    const bool selected = !R.PrintMode
+    // An empty selection (the caret, whose offset may still be that of an item an edit took away
+    // when a paint comes during the edit) selects nothing.
+    const bool selected = !R.PrintMode && FSelectionExists
         && (FCompletely
             || (FStartNo <= n && n <= FEndNo && !(n == FEndNo && FEndOffs == 0)
                 && !(n == FStartNo && FStartOffs == 1)));
@@ -457,7 +459,7 @@ void TDVDocumentPainter::PaintTextItem(int n, TDVDrawLineInfo& d, const TCustomD
     const int style = D.GetActualStyle(Item);
     ApplyTextStyle(FCanvas, style, D.GetParaBiDiMode(Item.ParaNo));
     const TDVRawByteString whole = DisplayText(n, 1, d.Length, WrappedLineEnd(n));
-    const bool unselected = R.PrintMode || (!FCompletely && (n < FStartNo || n > FEndNo));
+    const bool unselected = R.PrintMode || !FSelectionExists || (!FCompletely && (n < FStartNo || n > FEndNo));
     const bool wholly = !unselected
         && (FCompletely
             || ((FStartNo < n || (FStartNo == n && FStartOffs <= 1))

@@ -148,11 +148,16 @@ void TCustomDVFormattedData::Refresh()
 
 void TCustomDVFormattedData::UpdateView()
 {
-    // Paints what is invalid now instead of on the next pass of the event loop.
+    // Paints what is invalid now instead of on the next pass of the event loop; a document shown by
+    // a control over its root's (a cell's editor) waits for the window's next paint instead, which
+    // also paints what the root lays out again for its change (painting now would paint the root's
+    // view once more).
     QWidget* control = GetParentControl();
     if (!control)
         return;
-    QCoreApplication::sendPostedEvents(control->window(), QEvent::UpdateRequest);
+    const auto* root = dynamic_cast<const TCustomDVFormattedData*>(GetAbsoluteRootData());
+    if (!root || root == this || root->GetParentControl() == control)
+        QCoreApplication::sendPostedEvents(control->window(), QEvent::UpdateRequest);
     DoRepaint(dvrrUpdate, nullptr);
 }
 

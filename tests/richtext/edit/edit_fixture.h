@@ -12,6 +12,7 @@
 #include "richtext/model/drawing/screen_and_device.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "tests/richtext/edit/layout_dump.h"
+#include "tests/support/write_after_paint.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -135,6 +136,30 @@ protected:
         if (left == full)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "left by the edit: " << left << "\nfull layout:      " << full;
+    }
+
+    // Whether the window shows what a fresh paint of the editor (and of the cell editors over it)
+    // shows: the screen keeps what was painted last, so an edit that left part of the window as it
+    // was painted before shows there. Else how many pixels differ, and where.
+    ::testing::AssertionResult ScreenShowsAFreshPaint() const
+    {
+        const QImage shown = ShownOnScreen(*Edit), fresh = PictureOf(*Edit);
+        if (shown.size() != fresh.size())
+            return ::testing::AssertionFailure() << "the screen shows " << shown.width() << "x" << shown.height()
+                                                 << " pixels, a fresh paint " << fresh.width() << "x" << fresh.height();
+        QRect stale;
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                    stale |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        if (count == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the screen differs from a fresh paint in " << count << " pixels, x "
+                                             << stale.left() << "-" << stale.right() << ", y " << stale.top() << "-"
+                                             << stale.bottom();
     }
 
     // One line per item: style, paragraph style, options (S same as previous, B line break,

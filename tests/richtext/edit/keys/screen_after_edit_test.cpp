@@ -182,4 +182,52 @@ TEST_F(ScreenAfterEdit, AKeyThatDropsASelectionRepaintsWhatItCovered)
         }
 }
 
+// A word and a tab after it, the caret at the end of the word and nothing selected: Ctrl+Backspace
+// removes the word, Backspace its last letter, Ctrl+Delete and Delete the tab, and once the events
+// are handled the window shows what a fresh paint shows, focused and not.
+TEST_F(ScreenAfterEdit, AKeyBeforeATabWithoutASelectionShowsWhatAFreshPaintShows)
+{
+    const struct
+    {
+        const char* Name;
+        int Code;
+        Qt::KeyboardModifiers Modifiers;
+        // The texts of the paragraph's items afterwards.
+        QStringList Texts;
+    } cases[] = {
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, {QString()}},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, {QStringLiteral("en"), QString()}},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, {QStringLiteral("enr")}},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, {QStringLiteral("enr")}},
+    };
+    Edit->resize(674, 397);
+    for (const bool focused : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (focused ? ", focused" : ", not focused"));
+            Edit->Clear();
+            Build([&] {
+                AddPara(QStringLiteral("enr"));
+                Edit->AddTab(0, -1);
+            });
+            if (focused) {
+                Edit->activateWindow();
+                Edit->setFocus();
+            } else {
+                Edit->clearFocus();
+            }
+            PlaceCaret(0, 4);
+            QApplication::processEvents();
+            ASSERT_EQ(Edit->hasFocus(), focused);
+            ASSERT_FALSE(Data().SelectionExists(false, false));
+            ASSERT_TRUE(ScreenShowsAFreshPaint()) << "before the key";
+            Key(c.Code, c.Modifiers);
+            QApplication::processEvents();
+            EXPECT_TRUE(ScreenShowsAFreshPaint());
+            QStringList texts;
+            for (int i = 0; i < Data().ItemCount(); ++i)
+                texts << (Data().GetItem(i)->StyleNo >= 0 ? Data().GetItemTextW(i) : QString());
+            EXPECT_EQ(texts, c.Texts);
+        }
+}
+
 } // namespace

@@ -160,7 +160,8 @@ protected:
             CopySomewhere(Pick);
     }
 
-    // A caret or a selection somewhere in the document; item edges as often as places inside.
+    // A caret or a selection somewhere in the document, shown as a program shows one it sets (with
+    // the window's next paint); item edges as often as places inside.
     template <typename TPick> void SelectSomewhere(TDVEditDVData& D, TPick& Pick, bool Range)
     {
         const int count = D.ItemCount();
@@ -181,6 +182,7 @@ protected:
         D.SetSelectionBounds(a, offsA, b, offsB);
         D.DoOnSelection(false);
         D.ChangeCaret(false, true, false, false);
+        D.Invalidate();
     }
     template <typename TPick> void CopySomewhere(TPick& Pick)
     {
@@ -481,11 +483,12 @@ protected:
 // tables (nested ones too): typing, Enter, Backspace and Delete, deleted selections, pastes and
 // insertions of DVF, RTF and document XML, list styles on and off, paragraph and text styles,
 // undo and redo, pictures, tables and fields inserted, editing in cells (keys, fields, fragments,
-// lists on and off, and Ctrl+Z and Ctrl+Shift+Z in an editor of any depth) and new window widths.
-// After every step the lines of the document and of its cells, its size, the numbers and the
-// caret are those a fresh editor of the same size shows after loading the saved document, and the
-// load saves the same document. Seeds 1 to 200 by default; PELMAR_EDITING_SEEDS=first:count runs
-// others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
+// lists on and off, and Ctrl+Z and Ctrl+Shift+Z in an editor of any depth) and new window widths,
+// now and then scrolled sideways. After every step the lines of the document and of its cells, its
+// size, the numbers and the caret are those a fresh editor of the same size shows after loading
+// the saved document, and the load saves the same document; where cell editors opened and after
+// a sideways scroll the window shows what a fresh paint shows. Seeds 1 to 200 by default;
+// PELMAR_EDITING_SEEDS=first:count runs others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
 // failing seed does not stop the run: each prints one line (seed, step, last step, check, first
 // difference) and the run ends with the count of failing seeds by check and by last step.
 TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
@@ -499,10 +502,19 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
     for (const unsigned seed : SeedRange("PELMAR_EDITING_SEEDS", 200)) {
         std::mt19937 random(seed);
         const auto pick = [&](int Count) { return Count <= 0 ? 0 : int(random() % unsigned(Count)); };
-        // Whether step Step (-1: the document as built) leaves what a fresh load shows; a failure
-        // ends the test, or in triage only this seed.
-        const auto check = [&](int Step, const char* LastStep, const std::string& Log) {
-            const TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+        // Sideways scrolls come from a generator of their own, so that the steps are those the
+        // seed gave before the scrolls were added.
+        std::mt19937 sideways(seed);
+        // Whether step Step (-1: the document as built) leaves what a fresh load shows, and with
+        // Screen whether the window shows what a fresh paint shows; a failure ends the test, or
+        // in triage only this seed.
+        const auto check = [&](int Step, const char* LastStep, const std::string& Log, bool Screen = false) {
+            TFreshLoadDifference difference = DifferenceFromAFreshLoad();
+            if (difference.Check.empty() && Screen) {
+                Settle();
+                if (const ::testing::AssertionResult shown = ScreenShowsAFreshPaint(); !shown)
+                    difference = {"screen", shown.message(), shown.message()};
+            }
             if (difference.Check.empty())
                 return true;
             if (!keepGoing) {
@@ -529,8 +541,19 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
                 chosen -= RandomEditKinds[kind++].Weight;
             log += std::string(RandomEditKinds[kind].Name) + "; ";
             RunStep(TRandomEdit(kind), pick);
-            if (!check(step, RandomEditKinds[kind].Name, log))
+            // Where cell editors opened (over a selection the step before left in the host, now
+            // and then), the window shows them as a fresh paint does.
+            if (!check(step, RandomEditKinds[kind].Name, log, !OpenEditors().empty()))
                 break;
+            // Now and then the host scrolls sideways, with any cell editors open over it.
+            if (Edit->HScrollMax() > 0 && sideways() % 3 == 0) {
+                const int to = int(sideways() % unsigned(Edit->HScrollMax() + 1));
+                Edit->SetHScrollPos(to);
+                Settle();
+                log += "scrolled sideways to " + std::to_string(to) + "; ";
+                if (!check(step, "a sideways scroll", log, true))
+                    break;
+            }
             // Editing in cells leaves the editors open for the check, and again once they are closed.
             if (!OpenEditors().empty()) {
                 CloseCellEditors();

@@ -2,6 +2,7 @@
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "platform/canvas.h"
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/tables/paint/table_grid.h"
 
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -39,6 +41,38 @@ protected:
             for (int x = rect.left(); x <= rect.right(); ++x)
                 count += (Image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
         return count;
+    }
+    // Paragraphs "line N", Before of them (the last one Wide instead when given), a table of Rows x
+    // Cols cells "cell R,C", then After paragraphs, laid out in a host of Size.
+    void BuildHostWithTable(int Before, int Rows, int Cols, int After, QSize Size, const QString& Wide = QString())
+    {
+        Edit->Clear();
+        for (int p = 0; p < Before; ++p)
+            AddPara(p == Before - 1 && !Wide.isEmpty() ? Wide : QStringLiteral("line %1").arg(p));
+        auto table = std::make_unique<TDVTableItemInfo>(Rows, Cols, &Data());
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c) {
+                table->Cells(r, c)->Clear();
+                table->Cells(r, c)->AddNL(QStringLiteral("cell %1,%2").arg(r).arg(c), 0, 0);
+            }
+        Edit->AddItem(QString(), std::move(table));
+        for (int p = 0; p < After; ++p)
+            AddPara(QStringLiteral("line %1").arg(p + Before));
+        Edit->resize(Size);
+        Format();
+    }
+    // The host's window active and the host focused, or the focus taken from the host.
+    void FocusHost(bool Focused)
+    {
+        if (Focused) {
+            Edit->activateWindow();
+            QApplication::setActiveWindow(Edit.get());
+            Edit->setFocus();
+        } else {
+            Edit->clearFocus();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(Edit->hasFocus(), Focused);
     }
 };
 
@@ -178,4 +212,95 @@ TEST_F(TableEditorPaintTest, AKeyThatDropsACellSelectionRepaintsTheCells)
                                     << stale.width() << "x" << stale.height() << "; partially selected "
                                     << table.PartiallySelected() << ", items " << Data().ItemCount();
     }
+}
+
+// Lines selected with Shift+Down from a paragraph above a table to one below it, then the editor of
+// a cell opened by a click in the cell or by EditCell: the host's selection goes, and once the
+// events are handled the window shows no trace of it, with the host focused and not.
+TEST_F(TableEditorPaintTest, ACellEditorOpenedOverAHostSelectionRepaintsWhatItCovered)
+{
+    for (const bool focused : {true, false})
+        for (const bool click : {true, false}) {
+            SCOPED_TRACE(std::string(click ? "a click" : "EditCell") + (focused ? ", focused" : ", not focused"));
+            BuildHostWithTable(4, 2, 3, 20, QSize(600, 300));
+            FocusHost(focused);
+            DVPlaceCaretAtItem(Data(), 1, 3);
+            for (int i = 0; i < 12; ++i)
+                Key(Qt::Key_Down, Qt::ShiftModifier);
+            ASSERT_TRUE(Data().SelectionExists(false, false));
+            ASSERT_TRUE(ScreenShowsAFreshPaint()) << "the selection shown";
+            if (click)
+                Click(CellPoint(0, 1), 1000);
+            else
+                Table().EditCell(0, 1);
+            QApplication::processEvents();
+            ASSERT_NE(CellEditor(), nullptr);
+            EXPECT_FALSE(Data().SelectionExists(false, false));
+            EXPECT_TRUE(ScreenShowsAFreshPaint());
+        }
+}
+
+// A host wider than its window scrolled sideways, lines selected across a table (or none), then the
+// editor of a cell opened and text typed into it: once the events are handled the window shows the
+// text as a fresh paint shows it, with the host focused and not.
+TEST_F(TableEditorPaintTest, TextTypedIntoACellOfAHostScrolledSidewaysIsShown)
+{
+    for (const bool focused : {true, false})
+        for (const bool select : {true, false})
+            for (const int col : {0, 1, 2})
+                for (const int scroll : {38, 100, 300}) {
+                    SCOPED_TRACE(testing::Message() << (focused ? "focused" : "not focused")
+                                                    << (select ? ", lines selected" : ", nothing selected")
+                                                    << ", cell (0, " << col << "), scrolled " << scroll << " px");
+                    BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
+                    FocusHost(focused);
+                    DVPlaceCaretAtItem(Data(), 1, 3);
+                    if (select)
+                        for (int i = 0; i < 6; ++i)
+                            Key(Qt::Key_Down, Qt::ShiftModifier);
+                    Edit->SetHScrollPos(scroll);
+                    QApplication::processEvents();
+                    ASSERT_EQ(Edit->HScrollPos(), scroll);
+                    Table().EditCell(0, col);
+                    QApplication::processEvents();
+                    ASSERT_NE(CellEditor(), nullptr);
+                    Type(QStringLiteral("typed text"));
+                    EXPECT_TRUE(ScreenShowsAFreshPaint());
+                }
+}
+
+// Letters typed into a cell of a table in a host with paragraphs before and after it, until the
+// cell's column takes the table past the window's width and the host scrolls sideways after the
+// caret: the host's view is painted once for each key, with the window's next paint, and the
+// window then shows what a fresh paint shows.
+TEST_F(TableEditorPaintTest, EachKeyInACellPaintsTheHostOnce)
+{
+    struct TPaints : QObject
+    {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            Count += Event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    BuildHostWithTable(3, 2, 2, 20, QSize(300, 200));
+    FocusHost(true);
+    Table().EditCell(0, 0);
+    QApplication::processEvents();
+    ASSERT_NE(CellEditor(), nullptr);
+    DVPlaceCaretAtItem(*CellEditor()->EditDVData(), 0, CellEditor()->EditDVData()->GetOffsAfterItem(0));
+    QApplication::processEvents();
+    ASSERT_EQ(Edit->HScrollPos(), 0);
+    TPaints paints;
+    Edit->viewport()->installEventFilter(&paints);
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(testing::Message() << "key " << i + 1 << ", scrolled " << Edit->HScrollPos() << " px");
+        paints.Count = 0;
+        Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+        EXPECT_EQ(paints.Count, 1);
+    }
+    Edit->viewport()->removeEventFilter(&paints);
+    EXPECT_GT(Edit->HScrollPos(), 0) << "the host followed the caret sideways";
+    EXPECT_TRUE(ScreenShowsAFreshPaint());
 }
