@@ -202,8 +202,11 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
     int shift = 0;
     if (align != dvaLeft && !(align == dvaJustify && ParaEnd)) {
         const int free = RightEdge - (items[last]->Left + items[last]->Width);
+        // Spaces hanging past the edge narrow no gap of a justified line.
         if (align == dvaCenter)
             shift = std::max(0, free / 2);
+        else if (align == dvaJustify)
+            shift = std::max(0, free);
         else
             shift = free;
     }

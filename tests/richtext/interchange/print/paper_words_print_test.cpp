@@ -1,4 +1,4 @@
-// Words laid out for paper print where a reader finds them: beside a picture taller than a page, on a first line whose space before and height together pass the page (in a note too), at the first indent of a right-to-left line and on a right-to-left line that hangs to the right, after a list picture of any size, whole in a cell of a negative indent, at full size in a table of indented cells, without a first indent but with the list in a cell that continues a paragraph, and at the end of a justified line whose note number prints narrower than measured; letters spaced and raised as written, labels spaced as the text around them, and right-to-left list markers where the screen puts them in a document never shown. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
+// Words laid out for paper print where a reader finds them: beside a picture taller than a page, on a first line whose space before and height together pass the page (in a note too), at the first indent of a right-to-left line and on a right-to-left line that hangs to the right, after a list picture of any size, whole in a cell of a negative indent, at full size in a table of indented cells, without a first indent but with the list in a cell that continues a paragraph, at the end of a justified line whose note number prints narrower than measured, and whole after a note's mark or a second space on lines of only the widest word's room; letters spaced and raised as written, labels spaced as the text around them, and right-to-left list markers where the screen puts them in a document never shown. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
 #include "printed_words_fixture.h"
 
 #include "richtext/interchange/print/main_printable_data.h"
@@ -501,5 +501,28 @@ TEST_F(PaperWordsTest, ARightToLeftMarkerPrintsAtItsPlaceInADocumentNeverShown)
             }
             View->Format();
         }
+    }
+}
+
+// A paragraph whose indents leave its lines only its widest word's room prints every word whole,
+// justified as left-aligned: the word after a footnote's mark at a line's start and the word after
+// a second space too, on A4 and A5 at 300 and 600 dpi.
+TEST_F(PaperWordsTest, AWordAfterANoteMarkOrASecondSpacePrintsWholeOnTheNarrowestLines)
+{
+    if (!Installed("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    QStringList words;
+    for (int i = 1000; i < 1012; ++i)
+        words << QStringLiteral("n%1").arg(i);
+    for (const QByteArray align : {"left", "justify"}) {
+        SCOPED_TRACE(align.toStdString());
+        Load(Document("<utext parastyleno=\"1\">n1000 n1001 </utext><footnote br=\"0\"><utext>note</utext></footnote>"
+                      "<utext br=\"0\"> n1002 n1003  n1004 n1005 </utext><footnote br=\"0\"><utext>more</utext></footnote>"
+                      "<utext br=\"0\">  n1006 n1007 n1008  n1009 n1010 n1011</utext>",
+            "<para align=\"" + align + "\" leftindent=\"3000\" rightindent=\"3000\" firstindent=\"-200\" />"));
+        OnEachPaper([&] {
+            for (const std::string& problem : PrintedProblems(QStringLiteral("narrow"), words, false))
+                ADD_FAILURE() << problem;
+        });
     }
 }

@@ -231,17 +231,17 @@ void XmlNoteParagraphs(TXmlParts& P, TNumberWords& W, const QByteArray& Para)
     P.Items += W.Last() + "</utext></endnote>";
 }
 
-// A paragraph of many words in a paragraph style of its own, a footnote after its second word
-// (with Note), and a paragraph after it; with Note they have a page of their own, so that the
-// footnote prints after them.
-void XmlLongParagraph(TXmlParts& P, TNumberWords& W, const QByteArray& Para, bool Note)
+// A paragraph of Count words and two more in a paragraph style of its own, a footnote after its
+// second word (with Note), and a paragraph after it; with Note they have a page of their own, so
+// that the footnote prints after them (a page holds them at a word a line with a Count of 30).
+void XmlLongParagraph(TXmlParts& P, TNumberWords& W, const QByteArray& Para, bool Note, int Count = 40)
 {
     const QByteArray no = QByteArray::number(P.ParaCount++);
     P.Paras += Para;
     QByteArray first = "<utext parastyleno=\"" + no + "\">" + W.Next() + " ";
     first += W.Next() + " </utext>";
     QByteArray rest;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < Count; ++i)
         rest += " " + W.Next();
     const QByteArray after = "<utext>" + W.Next() + "</utext>";
     // The footnote prints after the words of its page.
@@ -252,7 +252,7 @@ void XmlLongParagraph(TXmlParts& P, TNumberWords& W, const QByteArray& Para, boo
 
 // The numbers of the paper's corners: a note's first paragraph, a right-to-left paragraph whose
 // first line hangs to the right, list pictures far larger than a page, and justified lines with a
-// footnote numbered on its page.
+// footnote numbered on its page under any first, left or right indent.
 std::vector<TXmlNumber> XmlPaperNumbers()
 {
     constexpr long long L = 32767;
@@ -275,9 +275,10 @@ std::vector<TXmlNumber> XmlPaperNumbers()
             numbers.push_back({"marker", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
                                    XmlListParagraph(P, W, "<list><marker type=\"picture\" " + picture + " " + attr(name, V) + " /></list>");
                                }});
-    numbers.push_back({"para", "firstindent", -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
-                           XmlLongParagraph(P, W, "<para align=\"justify\" " + attr("firstindent", V) + " />", true);
-                       }});
+    for (const char* name : {"firstindent", "leftindent", "rightindent"})
+        numbers.push_back({"para", name, -L, L, [=](TXmlParts& P, const QByteArray& V, TNumberWords& W) {
+                               XmlLongParagraph(P, W, "<para align=\"justify\" " + attr(name, V) + " />", true, 30);
+                           }});
     return numbers;
 }
 

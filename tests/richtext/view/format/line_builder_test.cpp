@@ -16,6 +16,27 @@ std::unique_ptr<TDVGraphic> LineGraphic(int Width, int Height)
     return std::make_unique<TDVBitmapGraphic>(image);
 }
 
+// The characters of each line, "item:first-last" for each item on it (the draw items of one item
+// on a line joined), "|" between lines.
+std::string LineChars(const TCustomDVFormattedData& Doc)
+{
+    std::string s;
+    const TDVDrawLines& items = Doc.DrawItems();
+    for (int i = 0; i < items.Count(); ++i) {
+        const TDVDrawLineInfo* d = items[i];
+        const bool joins = i > 0 && !d->FromNewLine && items[i - 1]->ItemNo == d->ItemNo;
+        if (joins) {
+            s.erase(s.rfind('-') + 1);
+        } else {
+            if (i > 0)
+                s += d->FromNewLine ? "|" : " ";
+            s += std::to_string(d->ItemNo) + ":" + std::to_string(d->Offs) + "-";
+        }
+        s += std::to_string(d->Offs + d->Length - 1);
+    }
+    return s;
+}
+
 } // namespace
 
 TEST_F(FormatTest, OneLineSitsOnTheTopMarginAndTheHeightAddsTheBottomOne)
@@ -564,11 +585,13 @@ TEST_F(FormatTest, TheTrailingSpaceRuleLeavesTheNextItemItsFirstDrawItemAndStyle
     };
     const TCase cases[] = {
         // The space is a draw item of its own that goes: the next item's first draw item moves up.
-        {"justified, space deleted", justified, {{"aa ", 0}, {"bbbbbbbbb", 0}},
-            "[0 1 2 5 5 20 10]|[1 1 9 5 15 90 10]", 30},
-        // The deleted space was the one swallowed at the break: the next item keeps its own.
-        {"justified, the next item's own space", justified, {{"aa ", 0}, {" bbbbbbbbb", 0}},
-            "[0 1 2 5 5 20 10]|[1 1 9 5 15 90 10]|[1 10 1 5 25 10 10]", 40},
+        // (A piece that starts its line keeps its space, as a left-aligned one does.)
+        {"justified, space deleted", justified, {{"x", 0}, {"aa ", 0}, {"bbbbbbbbb", 0}},
+            "[0 1 1 5 5 10 10][1 1 2 15 5 20 10]|[2 1 9 5 15 90 10]", 30},
+        // The rule takes the next item's own space, which stays at the line's end: its first draw
+        // item is there, empty, and its word begins the next line whole.
+        {"justified, the next item's own space", justified, {{"x", 0}, {"aa ", 0}, {" bbbbbbbbb", 0}},
+            "[0 1 1 5 5 10 10][1 1 2 15 5 20 10][1 3 1 35 5 60 10][2 1 0 95 5 0 10]|[2 2 9 5 15 90 10]", 30},
         // The space measured again in the 16-point style: the wrapped word keeps its 10-pixel line.
         {"another style measured", spacedNo, {{"xx", 0}, {"aaa ", 1}, {"bbbbbbbb", 0}},
             "[0 1 2 5 12 20 10][1 1 3 25 5 57 19]|[2 1 8 5 33 80 10]", 53},
@@ -688,5 +711,62 @@ TEST_F(FormatTest, APictureAlignedToAnAtLeastLinePushesTheNextLineDown)
         const std::string full = Dump(doc) + " " + std::to_string(doc.DocumentHeight());
         doc.FormatParas(2, 2, 0, false);
         EXPECT_EQ(Dump(doc) + " " + std::to_string(doc.DocumentHeight()), full);
+    }
+}
+
+
+// Spaces at a break never begin the next line where the word after them would not fit with them:
+// a second space, the space that begins the next item, or one after a picture (the space taken at
+// the break before the picture is not this break's); where the layout keeps spaces they hang past
+// the line's edge. The widest word fills the line and is never cut; a justified line breaks where
+// a left-aligned one does, with the space taken by the layout and without.
+TEST_F(FormatTest, AWordAfterSpacesAtABreakBeginsTheNextLineWholeInEveryAlignment)
+{
+    const int justified = Sheet.ParaStyles().Count();
+    Sheet.ParaStyles().Add().Alignment = dvaJustify;
+    struct TCase
+    {
+        const char* What;
+        std::vector<QString> Items; // "#": a picture 10 wide, "@": one 80 wide; one paragraph
+        bool Trim;
+        const char* Dump; // left-aligned
+    };
+    const TCase cases[] = {
+        {"a second space", {"aaaa  bbbbbbbbb cc"}, true, "[0 1 5 5 5 50 10]|[0 7 9 5 15 90 10]|[0 17 2 5 25 20 10]"},
+        {"the next item's space", {"x", "aa ", " bbbbbbbbb cc"}, true,
+            "[0 1 1 5 5 10 10][1 1 3 15 5 30 10][2 1 0 45 5 0 10]|[2 2 9 5 15 90 10]|[2 12 2 5 25 20 10]"},
+        {"after a picture", {"aaaaaaaa ", "#", " bbbbbbbbb cc"}, true,
+            "[0 1 9 5 5 90 10]|[1 0 0 5 15 10 10]|[2 2 9 5 25 90 10]|[2 12 2 5 35 20 10]"},
+        {"after a picture filling its line", {"x", "aa ", "@", " bbbbbbbbb cc"}, true,
+            "[0 1 1 5 5 10 10][1 1 2 15 5 20 10]|[2 0 0 5 15 80 10]|[3 2 9 5 25 90 10]|[3 12 2 5 35 20 10]"},
+        {"a second space, kept", {"aaaa  bbbbbbbbb cc"}, false, "[0 1 6 5 5 60 10]|[0 7 10 5 15 100 10]|[0 17 2 5 25 20 10]"},
+        {"after a picture, kept", {"aaaaaaaa ", "#", " bbbbbbbbb cc"}, false,
+            "[0 1 9 5 5 90 10]|[1 0 0 5 15 10 10][2 1 0 15 16 0 10]|[2 2 10 5 26 100 10]|[2 12 2 5 36 20 10]"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string lines;
+        for (const int paraNo : {0, justified}) {
+            TTestDocument doc(&Sheet);
+            doc.SetBackend(Doc.Backend);
+            doc.AreaWidth = 100;
+            if (!c.Trim)
+                doc.Flags.Exclude(dvflTrim);
+            for (size_t i = 0; i < c.Items.size(); ++i) {
+                if (c.Items[i] == QLatin1String("#") || c.Items[i] == QLatin1String("@"))
+                    doc.AddPictureEx("p", LineGraphic(c.Items[i] == QLatin1String("#") ? 8 : 78, 8), -1, dvvaBaseline);
+                else
+                    doc.AddNL(c.Items[i], 0, i == 0 ? paraNo : -1);
+            }
+            doc.Format(false);
+            ASSERT_EQ(doc.TextWidth(), 90);
+            if (paraNo == 0) {
+                EXPECT_EQ(Dump(doc), c.Dump);
+                lines = LineChars(doc);
+            } else {
+                EXPECT_EQ(LineChars(doc), lines) << "justified";
+            }
+            ExpectItemsPointAtTheirDrawItems(doc);
+        }
     }
 }
