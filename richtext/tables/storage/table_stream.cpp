@@ -503,6 +503,9 @@ private:
 
     void Cells()
     {
+        // The cell editor holds a cell of the grid being replaced: it closes first, with its
+        // content back in its cell.
+        T.CloseInplaceEditor(true);
         I.Fmt.Clear();
         T.Changed();
         const int nRows = R.ReadInteger();

@@ -4,6 +4,7 @@
 #include "richtext/model/document/doc_parameters.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 
 #include <string>
@@ -293,6 +294,41 @@ TEST_F(CellEditorTest, TheEditorIsReopenedAfterRowAndColumnDeletes)
     table.CreateInplace(-1, 0, 0, false, true, false, false, false);
     table.DeleteRows(0, 4, true);
     EXPECT_EQ(CellEditor(), nullptr);
+}
+
+TEST_F(CellEditorTest, ReadingTheGridFromAStreamClosesTheEditorFirst)
+{
+    // The whole grid replaced, and rows read in place from a start row: the stream's text is what
+    // the edited cell holds afterwards, once, and no editor is left over a cell that is gone.
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&, QIODevice&)> Save, Load;
+    };
+    const TCase cases[] = {
+        {"the whole grid", [](TDVTableItemInfo& T, QIODevice& S) { T.SaveToStream(S); },
+            [](TDVTableItemInfo& T, QIODevice& S) { T.LoadFromStream(S); }},
+        {"rows from a start row", [](TDVTableItemInfo& T, QIODevice& S) { T.SaveRowsToStream(S, 2, 1); },
+            [](TDVTableItemInfo& T, QIODevice& S) { T.LoadFromStreamEx(S, 2); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        const QString text = CellText(2, 1);
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        c.Save(table, stream);
+        table.CreateInplace(-1, 2, 1, false, true, false, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        Type(QStringLiteral("ab"));
+        stream.seek(0);
+        c.Load(table, stream);
+        EXPECT_EQ(CellEditor(), nullptr);
+        EXPECT_EQ(Edit->InplaceEditor(), nullptr);
+        EXPECT_EQ(CellText(2, 1), text);
+        Format();
+        EXPECT_EQ(CellText(2, 1), text);
+    }
 }
 
 TEST_F(CellEditorTest, AnEditorIsNeverTallerThanTenThousandPixels)
