@@ -61,6 +61,15 @@ protected:
         Edit->resize(Size);
         Format();
     }
+    // The editor of cell (Row, Col) opened by a click in the cell or by EditCell, the events handled.
+    void OpenEditor(int Row, int Col, bool ByClick)
+    {
+        if (ByClick)
+            Click(CellPoint(Row, Col), 1000);
+        else
+            Table().EditCell(Row, Col);
+        QApplication::processEvents();
+    }
     // The host's window active and the host focused, or the focus taken from the host.
     void FocusHost(bool Focused)
     {
@@ -229,11 +238,7 @@ TEST_F(TableEditorPaintTest, ACellEditorOpenedOverAHostSelectionRepaintsWhatItCo
                 Key(Qt::Key_Down, Qt::ShiftModifier);
             ASSERT_TRUE(Data().SelectionExists(false, false));
             ASSERT_TRUE(ScreenShowsAFreshPaint()) << "the selection shown";
-            if (click)
-                Click(CellPoint(0, 1), 1000);
-            else
-                Table().EditCell(0, 1);
-            QApplication::processEvents();
+            OpenEditor(0, 1, click);
             ASSERT_NE(CellEditor(), nullptr);
             EXPECT_FALSE(Data().SelectionExists(false, false));
             EXPECT_TRUE(ScreenShowsAFreshPaint());
@@ -267,6 +272,44 @@ TEST_F(TableEditorPaintTest, TextTypedIntoACellOfAHostScrolledSidewaysIsShown)
                     Type(QStringLiteral("typed text"));
                     EXPECT_TRUE(ScreenShowsAFreshPaint());
                 }
+}
+
+// Text selected in a cell whose editor an operation then closed (the cell keeps the selection), the
+// host scrolled sideways or not, then the editor of another cell of the table opened by a click or by
+// EditCell and words typed into it: the first cell's selection goes, and once the events are handled
+// the window shows its text as a fresh paint does, after the editor opened and after the keys, with
+// the host focused and not.
+TEST_F(TableEditorPaintTest, TextLeftSelectedInACellIsPaintedAwayWhenAnotherCellIsEdited)
+{
+    for (const bool focused : {true, false})
+        for (const bool click : {true, false})
+            for (const int scroll : {0, 38}) {
+                SCOPED_TRACE(testing::Message() << (focused ? "focused" : "not focused") << (click ? ", a click" : ", EditCell")
+                                                << ", scrolled " << scroll << " px");
+                BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
+                FocusHost(focused);
+                Table().EditCell(1, 1);
+                QApplication::processEvents();
+                ASSERT_NE(CellEditor(), nullptr);
+                TDVEditDVData& selected = *CellEditor()->EditDVData();
+                selected.SetSelectionBounds(0, selected.GetOffsBeforeItem(0), 0, selected.GetOffsAfterItem(0));
+                selected.DoOnSelection(false);
+                Table().CloseInplaceEditor(true);
+                Edit->SetHScrollPos(scroll);
+                QApplication::processEvents();
+                ASSERT_EQ(Edit->HScrollPos(), scroll);
+                ASSERT_TRUE(Table().Cells(1, 1)->SelectionExists(false, false));
+                ASSERT_TRUE(ScreenShowsAFreshPaint()) << "the selection shown";
+                OpenEditor(0, 1, click);
+                ASSERT_NE(CellEditor(), nullptr);
+                EXPECT_FALSE(Table().Cells(1, 1)->SelectionExists(false, false));
+                EXPECT_TRUE(ScreenShowsAFreshPaint()) << "the editor opened";
+                TDVEditDVData& edited = *CellEditor()->EditDVData();
+                DVPlaceCaretAtItem(edited, 0, edited.GetOffsAfterItem(0));
+                Type(QStringLiteral(" so"));
+                ASSERT_EQ(CellText(0, 1), QStringLiteral("cell 0,1 so"));
+                EXPECT_TRUE(ScreenShowsAFreshPaint()) << "words typed";
+            }
 }
 
 // Letters typed into a cell of a table in a host with paragraphs before and after it, until the
