@@ -247,31 +247,49 @@ TEST_F(TableEditorPaintTest, ACellEditorOpenedOverAHostSelectionRepaintsWhatItCo
 
 // A host wider than its window scrolled sideways, lines selected across a table (or none), then the
 // editor of a cell opened and text typed into it: once the events are handled the window shows the
-// text as a fresh paint shows it, with the host focused and not.
+// text as a fresh paint shows it, with the host focused and not. Text typed at the start of the
+// cell makes its widest word wider and lays the table out again; short words after the text of a
+// cell whose column the row below holds wider change neither, so the keys paint nothing of the host.
 TEST_F(TableEditorPaintTest, TextTypedIntoACellOfAHostScrolledSidewaysIsShown)
 {
-    for (const bool focused : {true, false})
-        for (const bool select : {true, false})
-            for (const int col : {0, 1, 2})
-                for (const int scroll : {38, 100, 300}) {
-                    SCOPED_TRACE(testing::Message() << (focused ? "focused" : "not focused")
-                                                    << (select ? ", lines selected" : ", nothing selected")
-                                                    << ", cell (0, " << col << "), scrolled " << scroll << " px");
-                    BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
-                    FocusHost(focused);
-                    DVPlaceCaretAtItem(Data(), 1, 3);
-                    if (select)
-                        for (int i = 0; i < 6; ++i)
-                            Key(Qt::Key_Down, Qt::ShiftModifier);
-                    Edit->SetHScrollPos(scroll);
-                    QApplication::processEvents();
-                    ASSERT_EQ(Edit->HScrollPos(), scroll);
-                    Table().EditCell(0, col);
-                    QApplication::processEvents();
-                    ASSERT_NE(CellEditor(), nullptr);
-                    Type(QStringLiteral("typed text"));
-                    EXPECT_TRUE(ScreenShowsAFreshPaint());
-                }
+    const struct
+    {
+        const char* Typed;
+        bool AtTheEndOfAWiderColumn;
+    } texts[] = {{"typed text", false}, {" so it", true}};
+    for (const auto& text : texts)
+        for (const bool focused : {true, false})
+            for (const bool select : {true, false})
+                for (const int col : {0, 1, 2})
+                    for (const int scroll : {38, 100, 300}) {
+                        SCOPED_TRACE(testing::Message() << "\"" << text.Typed << "\", "
+                                                        << (focused ? "focused" : "not focused")
+                                                        << (select ? ", lines selected" : ", nothing selected")
+                                                        << ", cell (0, " << col << "), scrolled " << scroll << " px");
+                        BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
+                        if (text.AtTheEndOfAWiderColumn) {
+                            Table().Cells(1, col)->Clear();
+                            Table().Cells(1, col)->AddNL(QStringLiteral("a wider cell of row 1"), 0, 0);
+                            Format();
+                        }
+                        FocusHost(focused);
+                        DVPlaceCaretAtItem(Data(), 1, 3);
+                        if (select)
+                            for (int i = 0; i < 6; ++i)
+                                Key(Qt::Key_Down, Qt::ShiftModifier);
+                        Edit->SetHScrollPos(scroll);
+                        QApplication::processEvents();
+                        ASSERT_EQ(Edit->HScrollPos(), scroll);
+                        Table().EditCell(0, col);
+                        QApplication::processEvents();
+                        ASSERT_NE(CellEditor(), nullptr);
+                        if (text.AtTheEndOfAWiderColumn) {
+                            TDVEditDVData& cell = *CellEditor()->EditDVData();
+                            DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
+                        }
+                        Type(QString::fromLatin1(text.Typed));
+                        EXPECT_TRUE(ScreenShowsAFreshPaint());
+                    }
 }
 
 // Text selected in a cell whose editor an operation then closed (the cell keeps the selection), the
