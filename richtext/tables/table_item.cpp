@@ -378,17 +378,25 @@ bool TDVTableItemInfo::IsCellSelected(int Row, int Col) const
 
 void TDVTableItemInfo::MarkSelectedCells()
 {
-    F->Rows.ForEachCell([this](int Row, int Col, TDVTableCellData& Cell) {
+    // Text selected in a cell (a closed cell editor leaves its selection there) that goes is painted
+    // away with the window's next paint.
+    bool textDeselected = false;
+    F->Rows.ForEachCell([&](int Row, int Col, TDVTableCellData& Cell) {
         if (IsCellSelected(Row, Col)) {
             Cell.State.Include(dvstCompletelySelected);
             return;
         }
-        if (Row != F->SelStartRow || Col != F->SelStartCol)
+        if (Row != F->SelStartRow || Col != F->SelStartCol) {
+            textDeselected = textDeselected || Cell.SelectionExists(false, true);
             Cell.Deselect(nullptr, true);
+        }
         Cell.State.Exclude(dvstCompletelySelected);
     });
-    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData))
+    if (auto* document = dynamic_cast<TCustomDVFormattedData*>(F->Rows.MainDVData)) {
         document->ResetAniBackground();
+        if (textDeselected)
+            document->Invalidate();
+    }
 }
 
 void TDVTableItemInfo::SetCellSelection(int StartRow, int StartCol, int RowOffs, int ColOffs)

@@ -61,6 +61,15 @@ protected:
         Edit->resize(Size);
         Format();
     }
+    // The editor of cell (Row, Col) opened by a click in the cell or by EditCell, the events handled.
+    void OpenEditor(int Row, int Col, bool ByClick)
+    {
+        if (ByClick)
+            Click(CellPoint(Row, Col), 1000);
+        else
+            Table().EditCell(Row, Col);
+        QApplication::processEvents();
+    }
     // The host's window active and the host focused, or the focus taken from the host.
     void FocusHost(bool Focused)
     {
@@ -229,11 +238,7 @@ TEST_F(TableEditorPaintTest, ACellEditorOpenedOverAHostSelectionRepaintsWhatItCo
                 Key(Qt::Key_Down, Qt::ShiftModifier);
             ASSERT_TRUE(Data().SelectionExists(false, false));
             ASSERT_TRUE(ScreenShowsAFreshPaint()) << "the selection shown";
-            if (click)
-                Click(CellPoint(0, 1), 1000);
-            else
-                Table().EditCell(0, 1);
-            QApplication::processEvents();
+            OpenEditor(0, 1, click);
             ASSERT_NE(CellEditor(), nullptr);
             EXPECT_FALSE(Data().SelectionExists(false, false));
             EXPECT_TRUE(ScreenShowsAFreshPaint());
@@ -242,31 +247,87 @@ TEST_F(TableEditorPaintTest, ACellEditorOpenedOverAHostSelectionRepaintsWhatItCo
 
 // A host wider than its window scrolled sideways, lines selected across a table (or none), then the
 // editor of a cell opened and text typed into it: once the events are handled the window shows the
-// text as a fresh paint shows it, with the host focused and not.
+// text as a fresh paint shows it, with the host focused and not. Text typed at the start of the
+// cell makes its widest word wider and lays the table out again; short words after the text of a
+// cell whose column the row below holds wider change neither, so the keys paint nothing of the host.
 TEST_F(TableEditorPaintTest, TextTypedIntoACellOfAHostScrolledSidewaysIsShown)
 {
+    const struct
+    {
+        const char* Typed;
+        bool AtTheEndOfAWiderColumn;
+    } texts[] = {{"typed text", false}, {" so it", true}};
+    for (const auto& text : texts)
+        for (const bool focused : {true, false})
+            for (const bool select : {true, false})
+                for (const int col : {0, 1, 2})
+                    for (const int scroll : {38, 100, 300}) {
+                        SCOPED_TRACE(testing::Message() << "\"" << text.Typed << "\", "
+                                                        << (focused ? "focused" : "not focused")
+                                                        << (select ? ", lines selected" : ", nothing selected")
+                                                        << ", cell (0, " << col << "), scrolled " << scroll << " px");
+                        BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
+                        if (text.AtTheEndOfAWiderColumn) {
+                            Table().Cells(1, col)->Clear();
+                            Table().Cells(1, col)->AddNL(QStringLiteral("a wider cell of row 1"), 0, 0);
+                            Format();
+                        }
+                        FocusHost(focused);
+                        DVPlaceCaretAtItem(Data(), 1, 3);
+                        if (select)
+                            for (int i = 0; i < 6; ++i)
+                                Key(Qt::Key_Down, Qt::ShiftModifier);
+                        Edit->SetHScrollPos(scroll);
+                        QApplication::processEvents();
+                        ASSERT_EQ(Edit->HScrollPos(), scroll);
+                        Table().EditCell(0, col);
+                        QApplication::processEvents();
+                        ASSERT_NE(CellEditor(), nullptr);
+                        if (text.AtTheEndOfAWiderColumn) {
+                            TDVEditDVData& cell = *CellEditor()->EditDVData();
+                            DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
+                        }
+                        Type(QString::fromLatin1(text.Typed));
+                        EXPECT_TRUE(ScreenShowsAFreshPaint());
+                    }
+}
+
+// Text selected in a cell whose editor an operation then closed (the cell keeps the selection), the
+// host scrolled sideways or not, then the editor of another cell of the table opened by a click or by
+// EditCell and words typed into it: the first cell's selection goes, and once the events are handled
+// the window shows its text as a fresh paint does, after the editor opened and after the keys, with
+// the host focused and not.
+TEST_F(TableEditorPaintTest, TextLeftSelectedInACellIsPaintedAwayWhenAnotherCellIsEdited)
+{
     for (const bool focused : {true, false})
-        for (const bool select : {true, false})
-            for (const int col : {0, 1, 2})
-                for (const int scroll : {38, 100, 300}) {
-                    SCOPED_TRACE(testing::Message() << (focused ? "focused" : "not focused")
-                                                    << (select ? ", lines selected" : ", nothing selected")
-                                                    << ", cell (0, " << col << "), scrolled " << scroll << " px");
-                    BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
-                    FocusHost(focused);
-                    DVPlaceCaretAtItem(Data(), 1, 3);
-                    if (select)
-                        for (int i = 0; i < 6; ++i)
-                            Key(Qt::Key_Down, Qt::ShiftModifier);
-                    Edit->SetHScrollPos(scroll);
-                    QApplication::processEvents();
-                    ASSERT_EQ(Edit->HScrollPos(), scroll);
-                    Table().EditCell(0, col);
-                    QApplication::processEvents();
-                    ASSERT_NE(CellEditor(), nullptr);
-                    Type(QStringLiteral("typed text"));
-                    EXPECT_TRUE(ScreenShowsAFreshPaint());
-                }
+        for (const bool click : {true, false})
+            for (const int scroll : {0, 38}) {
+                SCOPED_TRACE(testing::Message() << (focused ? "focused" : "not focused") << (click ? ", a click" : ", EditCell")
+                                                << ", scrolled " << scroll << " px");
+                BuildHostWithTable(4, 2, 3, 10, QSize(400, 300), QString(70, QLatin1Char('w')));
+                FocusHost(focused);
+                Table().EditCell(1, 1);
+                QApplication::processEvents();
+                ASSERT_NE(CellEditor(), nullptr);
+                TDVEditDVData& selected = *CellEditor()->EditDVData();
+                selected.SetSelectionBounds(0, selected.GetOffsBeforeItem(0), 0, selected.GetOffsAfterItem(0));
+                selected.DoOnSelection(false);
+                Table().CloseInplaceEditor(true);
+                Edit->SetHScrollPos(scroll);
+                QApplication::processEvents();
+                ASSERT_EQ(Edit->HScrollPos(), scroll);
+                ASSERT_TRUE(Table().Cells(1, 1)->SelectionExists(false, false));
+                ASSERT_TRUE(ScreenShowsAFreshPaint()) << "the selection shown";
+                OpenEditor(0, 1, click);
+                ASSERT_NE(CellEditor(), nullptr);
+                EXPECT_FALSE(Table().Cells(1, 1)->SelectionExists(false, false));
+                EXPECT_TRUE(ScreenShowsAFreshPaint()) << "the editor opened";
+                TDVEditDVData& edited = *CellEditor()->EditDVData();
+                DVPlaceCaretAtItem(edited, 0, edited.GetOffsAfterItem(0));
+                Type(QStringLiteral(" so"));
+                ASSERT_EQ(CellText(0, 1), QStringLiteral("cell 0,1 so"));
+                EXPECT_TRUE(ScreenShowsAFreshPaint()) << "words typed";
+            }
 }
 
 // Letters typed into a cell of a table in a host with paragraphs before and after it, until the
