@@ -517,6 +517,9 @@ TDVTableInplaceEdit* InsertCellTables(TNumberedDocument& Doc, int TableNo)
         DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
     }
 
+    // Neither side breaks the word, so that on both its column grows past the window's width and
+    // the window follows the caret sideways (QTextEdit breaks a word wider than its room by default).
+    Doc.Peer.setWordWrapMode(QTextOption::WordWrap);
     QTextCursor c(Doc.Peer.document()->findBlockByNumber(TableNo));
     c.movePosition(QTextCursor::EndOfBlock);
     Doc.Peer.document()->setUndoRedoEnabled(false);
@@ -649,6 +652,9 @@ protected:
 struct TKeyToPaintTimes
 {
     double OursKey = 0, QtKey = 0, OursPaints = 0, QtPaints = 0;
+    // Qt's keys again, the word broken where it meets the cell's edge as QTextEdit does by default:
+    // its table keeps its width and the window never scrolls sideways.
+    double QtBrokenWordKey = 0;
 };
 
 // Milliseconds per key of Keys keys sent to Target, each to the end of the window's next paint (the
@@ -682,6 +688,15 @@ TKeyToPaintTimes TimeCellKeysToPaint(int Count, int TableNo, int Keys)
     std::tie(times.OursKey, times.OursPaints) = PerKeyToPaint(Keys, *editor, *doc.Edit.viewport());
     QApplication::setActiveWindow(&doc.Peer);
     doc.Peer.setFocus();
+    QApplication::processEvents();
+    // First with the word broken at the cell's edge (the table keeps its width, so that taking the
+    // keys back leaves the window as it was), then as ours.
+    doc.Peer.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QApplication::processEvents();
+    times.QtBrokenWordKey = PerKeyToPaint(Keys, doc.Peer, *doc.Peer.viewport()).first;
+    while (doc.Peer.document()->isUndoAvailable())
+        doc.Peer.document()->undo();
+    doc.Peer.setWordWrapMode(QTextOption::WordWrap);
     QApplication::processEvents();
     std::tie(times.QtKey, times.QtPaints) = PerKeyToPaint(Keys, doc.Peer, *doc.Peer.viewport());
     return times;
@@ -897,9 +912,9 @@ int main(int argc, char** argv)
             for (const int tableNo : {0, count / 2, count - 1}) {
                 const TKeyToPaintTimes t = TimeCellKeysToPaint(count, tableNo, Keys);
                 std::printf("  N %5d, table after paragraph %5d: ours %.3f ms, Qt %.3f ms (%.2f x Qt); paints of the "
-                            "view per key ours %.2f, Qt %.2f%s\n",
+                            "view per key ours %.2f, Qt %.2f%s; Qt breaking the word at the cell's edge %.3f ms\n",
                     count, tableNo + 1, t.OursKey, t.QtKey, t.QtKey / t.OursKey, t.OursPaints, t.QtPaints,
-                    t.OursKey <= t.QtKey && t.OursPaints <= 1 ? "" : "  (goal missed)");
+                    t.OursKey <= t.QtKey && t.OursPaints <= 1 ? "" : "  (goal missed)", t.QtBrokenWordKey);
             }
     }
 

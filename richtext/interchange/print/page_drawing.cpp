@@ -214,7 +214,7 @@ void TCustomPrintableDVData::DrawParaBackground(TCanvas& Canvas, int a, int Star
     TDVDrawLines& items = DrawItems();
     const int paraNo = GetItem(items[a]->ItemNo)->ParaNo;
     const TParaInfo& para = style->ParaStyles()[paraNo];
-    if (para.Border.Style == dvbNone && para.Background.Color == clNone && !style->OnDrawParaBack)
+    if (!style->DrawsParaBack(paraNo))
         return;
     // The indents as the paragraph's lines were laid out: the rectangle holds its first line and
     // the lines after it.

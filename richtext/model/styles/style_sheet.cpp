@@ -271,6 +271,20 @@ void TDVStyle::DrawParaBack(TCanvas& Canvas, int ParaNo, const QRect& Rect, TDVC
         ParaStyles()[ParaNo].Background.Draw(Rect, Canvas, ColorMode);
 }
 
+bool TDVStyle::DrawsParaBack(int ParaNo) const
+{
+    const TParaInfo& para = ParaStyles()[ParaNo];
+    return OnDrawParaBack || para.Border.Style != dvbNone || para.Background.Color != clNone;
+}
+
+bool TDVStyle::DrawsAnyParaBack() const
+{
+    for (int i = 0; i < ParaStyles().Count(); ++i)
+        if (DrawsParaBack(i))
+            return true;
+    return bool(OnDrawParaBack);
+}
+
 TDVNextTab TDVStyle::GetNextTab(int ParaNo, int X, int RightIndent, int WrappedIndent, TDVBiDiMode BiDiMode,
     const TDVScreenAndDevice& sad) const
 {

@@ -157,6 +157,10 @@ public:
     void DrawPageBreak(TCanvas& Canvas, int Y, int XShift, TDVPageBreakType PageBreakType, QObject* Control,
         const IDVStyleDocument* DVData, int ItemNo);
     void DrawParaBack(TCanvas& Canvas, int ParaNo, const QRect& Rect, TDVColorMode ColorMode, bool Printing);
+    // Whether paragraphs of style ParaNo (of any style) draw a background or a border behind their
+    // lines, whose right edge the document's width places.
+    bool DrawsParaBack(int ParaNo) const;
+    bool DrawsAnyParaBack() const;
 
     // The next tab stop after X (device pixels) in paragraph ParaNo; RightIndent and WrappedIndent are
     // the paragraph's indents in device pixels, WrappedIndent acting as an extra stop.

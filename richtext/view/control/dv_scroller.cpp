@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -195,8 +196,15 @@ void TDVScroller::SetBar(QScrollBar* Bar, int Max, int Page, int Pos)
 {
     FSettingBars = true;
     auto restore = OnScopeExit([this] { FSettingBars = false; });
-    // The bar's range ends where the last page starts, never below 0.
-    Bar->setRange(0, std::max(0, Max - Page + 1));
+    // The bar's range ends where the last page starts, never below 0. While the bar stays needed
+    // (or not) and keeps its value, the area is told nothing: it would lay out its bars again and
+    // repaint both of them whole, with the corner, for a change that moves none of them.
+    const int maximum = std::max(0, Max - Page + 1);
+    const bool keepsLayout = (Bar->maximum() > Bar->minimum()) == (maximum > 0) && Bar->value() <= maximum;
+    {
+        const QSignalBlocker quiet(keepsLayout ? Bar : nullptr);
+        Bar->setRange(0, maximum);
+    }
     Bar->setPageStep(std::max(0, Page));
     Bar->setSingleStep(1);
     Bar->setValue(Pos);

@@ -338,13 +338,17 @@ void TCustomDVFormattedData::FormatParasExact(
         SetDocumentAreaSize(F->DocumentWidth + sad.LeftMargin + sad.RightMargin, F->DocumentHeight, true);
         F->AlreadyFormatted = false;
         windowChanged = GetWidth() != oldWindowWidth;
-        if (QWidget* control = GetParentControl())
-            repaint = control->rect();
     }
     const bool linksChanged = oldJumps != keptJumps || F->Jumps.size() != keptJumps;
     UpdateJumpsAfterPart(linksChanged, keptJumps, EndDrawItemNo, countDelta, shift);
     // The embedded items of the range take their places, and those below when they moved.
     const bool scrolled = GetZHOffs() != hOffsBefore || GetZVOffs() != vOffsBefore;
+    // Outside the range, the width moves the lines that follow it (laid out again below, which
+    // repaints them) and the right edges of paragraph backgrounds and borders: with those, or a
+    // scroll, the whole window is painted again.
+    if (width == TPartWidth::Changed && (scrolled || style->DrawsAnyParaBack()))
+        if (QWidget* control = GetParentControl())
+            repaint = control->rect();
     AdjustChildrenCoords(StartDrawItemNo, shift != 0 || scrolled ? INT_MAX : newEnd - 1);
     F->LastItemFormatted = ItemCount() - 1;
     InvalidateRect(repaint);

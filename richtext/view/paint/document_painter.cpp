@@ -215,7 +215,7 @@ void TDVDocumentPainter::PaintParagraphSection(int First, int Last)
     const TCustomDVItemInfo* item = D.GetItem(items[First]->ItemNo);
     const int paraNo = item->ParaNo;
     const TParaInfo& para = FStyle->ParaStyles()[paraNo];
-    if (para.Border.Style == dvbNone && para.Background.Color == clNone && !FStyle->OnDrawParaBack)
+    if (!FStyle->DrawsParaBack(paraNo))
         return;
     int left = D.GetLeftMargin() + para.LeftIndent;
     if (para.FirstIndent < 0)

@@ -487,7 +487,8 @@ protected:
 // now and then scrolled sideways. After every step the lines of the document and of its cells, its
 // size, the numbers and the caret are those a fresh editor of the same size shows after loading
 // the saved document, and the load saves the same document; where cell editors opened and after
-// a sideways scroll the window shows what a fresh paint shows. Seeds 1 to 200 by default;
+// a sideways scroll, and where the document grew or shrank past the window's width, the window
+// shows what a fresh paint shows. Seeds 1 to 200 by default;
 // PELMAR_EDITING_SEEDS=first:count runs others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
 // failing seed does not stop the run: each prints one line (seed, step, last step, check, first
 // difference) and the run ends with the count of failing seeds by check and by last step.
@@ -540,10 +541,12 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
             while (chosen >= RandomEditKinds[kind].Weight)
                 chosen -= RandomEditKinds[kind++].Weight;
             log += std::string(RandomEditKinds[kind].Name) + "; ";
+            const int scrollRange = Edit->HScrollMax();
             RunStep(TRandomEdit(kind), pick);
             // Where cell editors opened (over a selection the step before left in the host, now
-            // and then), the window shows them as a fresh paint does.
-            if (!check(step, RandomEditKinds[kind].Name, log, !OpenEditors().empty()))
+            // and then) or the document took another width than the window's, the window shows
+            // them as a fresh paint does.
+            if (!check(step, RandomEditKinds[kind].Name, log, !OpenEditors().empty() || Edit->HScrollMax() != scrollRange))
                 break;
             // Now and then the host scrolls sideways, with any cell editors open over it.
             if (Edit->HScrollMax() > 0 && sideways() % 3 == 0) {

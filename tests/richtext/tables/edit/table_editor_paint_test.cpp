@@ -8,8 +8,10 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -70,6 +72,29 @@ protected:
             Table().EditCell(Row, Col);
         QApplication::processEvents();
     }
+    // The editor of cell (Row, Col) opened, its caret at the end of the cell's first item.
+    void EditCellAtItsEnd(int Row, int Col)
+    {
+        OpenEditor(Row, Col, false);
+        if (!CellEditor())
+            return;
+        DVPlaceCaretAtItem(*CellEditor()->EditDVData(), 0, CellEditor()->EditDVData()->GetOffsAfterItem(0));
+        QApplication::processEvents();
+    }
+    // The paint events a widget gets, and the bounds of the regions they paint.
+    struct TPainted : QObject
+    {
+        int Count = 0;
+        QRect Bounds;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Paint) {
+                ++Count;
+                Bounds |= static_cast<QPaintEvent*>(Event)->region().boundingRect();
+            }
+            return false;
+        }
+    };
     // The host's window active and the host focused, or the focus taken from the host.
     void FocusHost(bool Focused)
     {
@@ -331,29 +356,106 @@ TEST_F(TableEditorPaintTest, TextLeftSelectedInACellIsPaintedAwayWhenAnotherCell
 }
 
 // Letters typed into a cell of a table in a host with paragraphs before and after it, until the
+// cell's column takes the table past the window's width and on: once the document is wider than
+// the window, a key that does not scroll the host paints the table's rows only (the width grows
+// where the window does not show it), the vertical bar is not painted at all (its range stays),
+// and the window shows what a fresh paint shows, scroll bars included.
+TEST_F(TableEditorPaintTest, KeysThatWidenTheDocumentBeyondTheWindowPaintOnlyWhatTheyChange)
+{
+    BuildHostWithTable(3, 2, 2, 20, QSize(300, 200));
+    FocusHost(true);
+    EditCellAtItsEnd(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    ASSERT_TRUE(Edit->verticalScrollBar()->isVisible());
+    TPainted view, bar;
+    Edit->viewport()->installEventFilter(&view);
+    Edit->verticalScrollBar()->installEventFilter(&bar);
+    // Keys typed while the document was wider than the window and the horizontal bar had settled
+    // (shown since the key before), the host keeping its place.
+    int narrowKeys = 0, barPaints = 0;
+    bool wide = false;
+    for (int i = 0; i < 80; ++i) {
+        const bool settled = wide;
+        wide = Edit->horizontalScrollBar()->isVisible();
+        const int scrolled = Edit->HScrollPos(), barPaintsBefore = bar.Count;
+        view.Bounds = QRect();
+        Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+        if (!settled || !wide || Edit->HScrollPos() != scrolled)
+            continue;
+        ++narrowKeys;
+        barPaints += bar.Count - barPaintsBefore;
+        int left = 0, top = 0;
+        Data().GetItemClientCoords(TableItemNo(), left, top);
+        const int bottom = top + Table().Fmt().FHeight;
+        EXPECT_GE(view.Bounds.top(), top - 10) << "key " << i + 1;
+        EXPECT_LE(view.Bounds.bottom(), bottom + 10) << "key " << i + 1;
+    }
+    Edit->viewport()->removeEventFilter(&view);
+    Edit->verticalScrollBar()->removeEventFilter(&bar);
+    EXPECT_GT(narrowKeys, 10) << "keys typed while the document was wider than the window and it kept its place";
+    EXPECT_GT(Edit->HScrollPos(), 0) << "the host followed the caret sideways";
+    EXPECT_EQ(barPaints, 0);
+    EXPECT_TRUE(ScreenShowsAFreshPaint());
+}
+
+// A paragraph above the table set apart as the width moves it (bordered, on a background, centred,
+// right-aligned, right to left), then letters typed into a cell until the table is wider than the
+// window: after each key the window shows what a fresh paint shows.
+TEST_F(TableEditorPaintTest, KeysThatWidenTheDocumentRepaintWhatTheWidthMoves)
+{
+    // Each kind adds its paragraph style to the sheet: those whose lines follow the width come
+    // first, while no style of the sheet draws a background or a border.
+    const std::pair<const char*, std::function<void(TParaInfo&)>> kinds[] = {
+        {"centred", [](TParaInfo& P) { P.Alignment = dvaCenter; }},
+        {"right-aligned", [](TParaInfo& P) { P.Alignment = dvaRight; }},
+        {"right to left", [](TParaInfo& P) { P.BiDiMode = dvbdRightToLeft; }},
+        {"on a background", [](TParaInfo& P) { P.Background.Color = clYellow; }},
+        {"bordered", [](TParaInfo& P) {
+             P.Border.Style = dvbSingle;
+             P.Border.Color = clBlue;
+         }},
+    };
+    for (const auto& [name, setApart] : kinds) {
+        SCOPED_TRACE(name);
+        const int apart = Sheet.ParaStyles().Count();
+        setApart(Sheet.ParaStyles().Add());
+        Edit->Clear();
+        AddPara(QStringLiteral("line 0"));
+        AddPara(QStringLiteral("set apart"), 0, apart);
+        auto table = std::make_unique<TDVTableItemInfo>(2, 2, &Data());
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                table->Cells(r, c)->Clear();
+                table->Cells(r, c)->AddNL(QStringLiteral("cell %1,%2").arg(r).arg(c), 0, 0);
+            }
+        Edit->AddItem(QString(), std::move(table));
+        for (int p = 0; p < 20; ++p)
+            AddPara(QStringLiteral("line %1").arg(p + 2));
+        Edit->resize(QSize(300, 200));
+        Format();
+        FocusHost(true);
+        EditCellAtItsEnd(0, 0);
+        ASSERT_NE(CellEditor(), nullptr);
+        for (int i = 0; i < 50; ++i) {
+            Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            ASSERT_TRUE(ScreenShowsAFreshPaint()) << "key " << i + 1;
+        }
+        EXPECT_TRUE(Edit->horizontalScrollBar()->isVisible());
+    }
+}
+
+// Letters typed into a cell of a table in a host with paragraphs before and after it, until the
 // cell's column takes the table past the window's width and the host scrolls sideways after the
 // caret: the host's view is painted once for each key, with the window's next paint, and the
 // window then shows what a fresh paint shows.
 TEST_F(TableEditorPaintTest, EachKeyInACellPaintsTheHostOnce)
 {
-    struct TPaints : QObject
-    {
-        int Count = 0;
-        bool eventFilter(QObject*, QEvent* Event) override
-        {
-            Count += Event->type() == QEvent::Paint;
-            return false;
-        }
-    };
     BuildHostWithTable(3, 2, 2, 20, QSize(300, 200));
     FocusHost(true);
-    Table().EditCell(0, 0);
-    QApplication::processEvents();
+    EditCellAtItsEnd(0, 0);
     ASSERT_NE(CellEditor(), nullptr);
-    DVPlaceCaretAtItem(*CellEditor()->EditDVData(), 0, CellEditor()->EditDVData()->GetOffsAfterItem(0));
-    QApplication::processEvents();
     ASSERT_EQ(Edit->HScrollPos(), 0);
-    TPaints paints;
+    TPainted paints;
     Edit->viewport()->installEventFilter(&paints);
     for (int i = 0; i < 60; ++i) {
         SCOPED_TRACE(testing::Message() << "key " << i + 1 << ", scrolled " << Edit->HScrollPos() << " px");
