@@ -64,6 +64,23 @@ TPartWidth PlanPartWidth(TCustomDVFormattedData& D, TCustomDVFormattedData::TImp
     return TPartWidth::Changed;
 }
 
+// Whether a line in the window, or near enough for a frame around it to reach in, belongs to a
+// paragraph whose style number lies outside the sheet: the style shown for it is framed up to the
+// right edge the width places.
+bool ShowsParaOutsideTheSheet(const TCustomDVFormattedData& D, int StyleCount)
+{
+    const TDVDrawLines& items = D.DrawItems();
+    if (items.Count() == 0)
+        return false;
+    const int bottom = D.GetVOffs() + D.GetHeight() + 10;
+    for (int i = D.GetFirstVisible(std::max(0, D.GetVOffs() - 10)); D.DrawItemExists(i) && items[i]->Top <= bottom; ++i) {
+        const int paraNo = D.GetItem(items[i]->ItemNo)->ParaNo;
+        if (paraNo < 0 || paraNo >= StyleCount)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TCustomDVFormattedData::LayOutFollowersOutside(int StartDrawItemNo, int EndDrawItemNo, bool NoCaching)
@@ -346,7 +363,8 @@ void TCustomDVFormattedData::FormatParasExact(
     // Outside the range, the width moves the lines that follow it (laid out again below, which
     // repaints them) and the right edges of paragraph backgrounds and borders: with those, or a
     // scroll, the whole window is painted again.
-    if (width == TPartWidth::Changed && (scrolled || style->DrawsAnyParaBack()))
+    if (width == TPartWidth::Changed
+        && (scrolled || style->DrawsAnyParaBack() || ShowsParaOutsideTheSheet(*this, style->ParaStyles().Count())))
         if (QWidget* control = GetParentControl())
             repaint = control->rect();
     AdjustChildrenCoords(StartDrawItemNo, shift != 0 || scrolled ? INT_MAX : newEnd - 1);

@@ -399,49 +399,75 @@ TEST_F(TableEditorPaintTest, KeysThatWidenTheDocumentBeyondTheWindowPaintOnlyWha
 }
 
 // A paragraph above the table set apart as the width moves it (bordered, on a background, centred,
-// right-aligned, right to left), then letters typed into a cell until the table is wider than the
-// window: after each key the window shows what a fresh paint shows.
+// right-aligned, right to left, of a style outside the sheet), then letters typed into a cell that
+// widen the document: after each key the window shows what a fresh paint shows.
 TEST_F(TableEditorPaintTest, KeysThatWidenTheDocumentRepaintWhatTheWidthMoves)
 {
-    // Each kind adds its paragraph style to the sheet: those whose lines follow the width come
-    // first, while no style of the sheet draws a background or a border.
-    const std::pair<const char*, std::function<void(TParaInfo&)>> kinds[] = {
-        {"centred", [](TParaInfo& P) { P.Alignment = dvaCenter; }},
-        {"right-aligned", [](TParaInfo& P) { P.Alignment = dvaRight; }},
-        {"right to left", [](TParaInfo& P) { P.BiDiMode = dvbdRightToLeft; }},
-        {"on a background", [](TParaInfo& P) { P.Background.Color = clYellow; }},
-        {"bordered", [](TParaInfo& P) {
+    // Each kind but the last adds its paragraph style to the sheet: those whose lines follow the
+    // width come first, while no style of the sheet draws a background or a border; the last
+    // gives the paragraph a style number outside the sheet (shown framed).
+    const auto added = [this](const std::function<void(TParaInfo&)>& SetApart) {
+        return [this, SetApart] {
+            const int apart = Sheet.ParaStyles().Count();
+            SetApart(Sheet.ParaStyles().Add());
+            return apart;
+        };
+    };
+    const std::pair<const char*, std::function<int()>> kinds[] = {
+        {"centred", added([](TParaInfo& P) { P.Alignment = dvaCenter; })},
+        {"right-aligned", added([](TParaInfo& P) { P.Alignment = dvaRight; })},
+        {"right to left", added([](TParaInfo& P) { P.BiDiMode = dvbdRightToLeft; })},
+        {"of a style outside the sheet", [this] { return Sheet.ParaStyles().Count() + 5; }},
+        {"on a background", added([](TParaInfo& P) { P.Background.Color = clYellow; })},
+        {"bordered", added([](TParaInfo& P) {
              P.Border.Style = dvbSingle;
              P.Border.Color = clBlue;
-         }},
+         })},
     };
-    for (const auto& [name, setApart] : kinds) {
-        SCOPED_TRACE(name);
-        const int apart = Sheet.ParaStyles().Count();
-        setApart(Sheet.ParaStyles().Add());
-        Edit->Clear();
-        AddPara(QStringLiteral("line 0"));
-        AddPara(QStringLiteral("set apart"), 0, apart);
-        auto table = std::make_unique<TDVTableItemInfo>(2, 2, &Data());
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 2; ++c) {
-                table->Cells(r, c)->Clear();
-                table->Cells(r, c)->AddNL(QStringLiteral("cell %1,%2").arg(r).arg(c), 0, 0);
+    // Typed until the table is wider than the window; or with the table a little wider than the
+    // window already (its second column), the host scrolled to its right end, where the document's
+    // right edge shows and moves with each key while the caret stays in sight.
+    for (const auto& [name, paraNo] : kinds)
+        for (const bool atRightEnd : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (atRightEnd ? ", at the right end" : ""));
+            const int apart = paraNo();
+            Edit->Clear();
+            AddPara(QStringLiteral("line 0"));
+            AddPara(QStringLiteral("set apart"), 0, apart);
+            auto table = std::make_unique<TDVTableItemInfo>(2, 2, &Data());
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    table->Cells(r, c)->Clear();
+                    table->Cells(r, c)->AddNL(atRightEnd && r == 0 && c == 1 ? QString(40, QLatin1Char('w'))
+                                                                             : QStringLiteral("cell %1,%2").arg(r).arg(c),
+                        0, 0);
+                }
+            Edit->AddItem(QString(), std::move(table));
+            for (int p = 0; p < 20; ++p)
+                AddPara(QStringLiteral("line %1").arg(p + 2));
+            Edit->resize(QSize(300, 200));
+            Format();
+            if (atRightEnd) {
+                // The window 30 pixels narrower than the document.
+                Edit->resize(Edit->width() - Edit->viewport()->width() + Data().GetAreaWidth() - 30, 200);
+                Format();
+                Edit->SetHScrollPos(Edit->HScrollMax());
+                QApplication::processEvents();
+                ASSERT_GT(Edit->HScrollPos(), 0);
             }
-        Edit->AddItem(QString(), std::move(table));
-        for (int p = 0; p < 20; ++p)
-            AddPara(QStringLiteral("line %1").arg(p + 2));
-        Edit->resize(QSize(300, 200));
-        Format();
-        FocusHost(true);
-        EditCellAtItsEnd(0, 0);
-        ASSERT_NE(CellEditor(), nullptr);
-        for (int i = 0; i < 50; ++i) {
-            Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
-            ASSERT_TRUE(ScreenShowsAFreshPaint()) << "key " << i + 1;
+            FocusHost(true);
+            EditCellAtItsEnd(0, 0);
+            ASSERT_NE(CellEditor(), nullptr);
+            const int scrolled = Edit->HScrollPos();
+            for (int i = 0; i < (atRightEnd ? 10 : 50); ++i) {
+                Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+                ASSERT_TRUE(ScreenShowsAFreshPaint()) << "key " << i + 1;
+            }
+            EXPECT_TRUE(Edit->horizontalScrollBar()->isVisible());
+            if (atRightEnd) {
+                EXPECT_EQ(Edit->HScrollPos(), scrolled) << "the caret stayed in sight";
+            }
         }
-        EXPECT_TRUE(Edit->horizontalScrollBar()->isVisible());
-    }
 }
 
 // Letters typed into a cell of a table in a host with paragraphs before and after it, until the
