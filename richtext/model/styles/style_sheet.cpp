@@ -279,10 +279,12 @@ bool TDVStyle::DrawsParaBack(int ParaNo) const
 
 bool TDVStyle::DrawsAnyParaBack() const
 {
+    if (OnDrawParaBack)
+        return true;
     for (int i = 0; i < ParaStyles().Count(); ++i)
         if (DrawsParaBack(i))
             return true;
-    return bool(OnDrawParaBack);
+    return false;
 }
 
 TDVNextTab TDVStyle::GetNextTab(int ParaNo, int X, int RightIndent, int WrappedIndent, TDVBiDiMode BiDiMode,

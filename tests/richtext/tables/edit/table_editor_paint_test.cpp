@@ -431,21 +431,12 @@ TEST_F(TableEditorPaintTest, KeysThatWidenTheDocumentRepaintWhatTheWidthMoves)
         for (const bool atRightEnd : {false, true}) {
             SCOPED_TRACE(testing::Message() << name << (atRightEnd ? ", at the right end" : ""));
             const int apart = paraNo();
-            Edit->Clear();
-            AddPara(QStringLiteral("line 0"));
-            AddPara(QStringLiteral("set apart"), 0, apart);
-            auto table = std::make_unique<TDVTableItemInfo>(2, 2, &Data());
-            for (int r = 0; r < 2; ++r)
-                for (int c = 0; c < 2; ++c) {
-                    table->Cells(r, c)->Clear();
-                    table->Cells(r, c)->AddNL(atRightEnd && r == 0 && c == 1 ? QString(40, QLatin1Char('w'))
-                                                                             : QStringLiteral("cell %1,%2").arg(r).arg(c),
-                        0, 0);
-                }
-            Edit->AddItem(QString(), std::move(table));
-            for (int p = 0; p < 20; ++p)
-                AddPara(QStringLiteral("line %1").arg(p + 2));
-            Edit->resize(QSize(300, 200));
+            BuildHostWithTable(2, 2, 2, 20, QSize(300, 200), QStringLiteral("set apart"));
+            Data().GetItem(1)->ParaNo = apart;
+            if (atRightEnd) {
+                Table().Cells(0, 1)->Clear();
+                Table().Cells(0, 1)->AddNL(QString(40, QLatin1Char('w')), 0, 0);
+            }
             Format();
             if (atRightEnd) {
                 // The window 30 pixels narrower than the document.
