@@ -4,6 +4,8 @@
 // are read back by pdftotext (glyph boxes).
 #include "printed_words_fixture.h"
 
+#include "richtext/interchange/print/main_printable_data.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -22,7 +24,7 @@ QByteArray Items(const QByteArray& Prefix, int From, int Count, int Size, const 
 {
     QByteArray items;
     for (int first = From; first < From + Count; first += Size) {
-        items += first == From ? "<utext parastyleno=\"" + QByteArray::number(ParaNo) + "\">" : "<utext>";
+        items += first == From ? "<utext parastyleno=\"" + QByteArray::number(ParaNo) + "\">" : "<utext br=\"0\">";
         if (first > From)
             items += Glue.mid(Glue.indexOf('|') + 1);
         for (int i = first; i < std::min(From + Count, first + Size); ++i)
@@ -44,7 +46,7 @@ struct TPrintedLine
 };
 
 // The printed lines of the words that begin with Prefix, top down.
-std::vector<TPrintedLine> LinesOf(const TPrintedPages& Pages, const QString& Prefix)
+std::vector<TPrintedLine> PrintedLines(const TPrintedPages& Pages, const QString& Prefix)
 {
     std::map<std::pair<int, long>, TPrintedLine> lines;
     for (const TPrintedWord& w : Pages.Words) {
@@ -59,6 +61,28 @@ std::vector<TPrintedLine> LinesOf(const TPrintedPages& Pages, const QString& Pre
     for (const auto& [key, line] : lines)
         result.push_back(line);
     return result;
+}
+
+// A line as laid out: its paragraph style and the ends of its draw items.
+struct TLaidLine
+{
+    int ParaNo = 0;
+    int Left = 0;
+    int Right = 0;
+};
+
+std::vector<TLaidLine> LaidLines(const TCustomDVFormattedData& Data)
+{
+    std::vector<TLaidLine> lines;
+    const TDVDrawLines& items = Data.DrawItems();
+    for (int i = 0; i < items.Count(); ++i) {
+        const TDVDrawLineInfo* d = items[i];
+        if (d->FromNewLine || lines.empty())
+            lines.push_back({Data.GetItem(d->ItemNo)->ParaNo, d->Left, d->Left + d->Width});
+        lines.back().Left = std::min(lines.back().Left, d->Left);
+        lines.back().Right = std::max(lines.back().Right, d->Left + d->Width);
+    }
+    return lines;
 }
 
 } // namespace
@@ -87,10 +111,11 @@ TEST_F(LineEndsPrintTest, LinesBrokenAtSpacesEndAtTheMarginInEveryAlignment)
 {
     if (!Installed("pdftotext"))
         GTEST_SKIP() << "pdftotext is not installed";
-    // Items ending in a space, the next beginning with one, in right-aligned and right-to-left
-    // paragraphs; runs of two spaces in centred and justified ones, and items ending in a space.
-    const QByteArray items = Items("ra", 1000, 60, 3, " | ", " ", 1) + Items("ce", 1000, 60, 4, " |", "  ", 2)
-        + Items("ju", 1000, 60, 4, " |", "  ", 3) + Items("rl", 1000, 60, 3, " | ", " ", 4);
+    // Items ending in a space, the next beginning with one, in a right-aligned paragraph; items
+    // beginning with two spaces and runs of two spaces in centred and right-to-left ones; runs of
+    // two spaces and items ending in a space in a justified one.
+    const QByteArray items = Items("ra", 1000, 60, 3, " | ", " ", 1) + Items("ce", 1000, 60, 3, "|  ", "  ", 2)
+        + Items("ju", 1000, 60, 4, " |", "  ", 3) + Items("rl", 1000, 60, 3, "|  ", "  ", 4);
     Load(Document(items,
         "<para align=\"right\" /><para align=\"center\" /><para align=\"justify\" />"
         "<para align=\"justify\" bidimode=\"rtl\" />"));
@@ -98,6 +123,24 @@ TEST_F(LineEndsPrintTest, LinesBrokenAtSpacesEndAtTheMarginInEveryAlignment)
     const double space = 10 * 0.318;
     OnEachPaper([&] {
         const TPrintedPages pages = Printed(QStringLiteral("ends"));
+        // Laid out for paper, every line lies between the text area's edges (no space past them);
+        // right-aligned ones end at the right edge, centred ones stand in the middle.
+        const TCustomDVFormattedData& paper = *Print->MainData();
+        // The document's margin on the device, and the right edge of its text.
+        const int margin = int(std::lround(paper.GetLeftMargin() * Pdf->QtPrinter().resolution() / 96.0));
+        const int edge = margin + paper.TextWidth();
+        for (const TLaidLine& line : LaidLines(paper)) {
+            SCOPED_TRACE("laid out in paragraph style " + std::to_string(line.ParaNo) + " from "
+                + std::to_string(line.Left) + " to " + std::to_string(line.Right) + " within " + std::to_string(margin)
+                + " - " + std::to_string(edge));
+            EXPECT_GE(line.Left, margin);
+            EXPECT_LE(line.Right, edge);
+            if (line.ParaNo == 1 || line.ParaNo == 4) {
+                EXPECT_EQ(line.Right, edge);
+            } else if (line.ParaNo == 2) {
+                EXPECT_NEAR(line.Left - margin, edge - line.Right, 1);
+            }
+        }
         ASSERT_FALSE(pages.Sizes.empty());
         const double width = pages.Sizes.front().width();
         // The text area: the page's margins and the document's own of 5 pixels.
@@ -108,7 +151,7 @@ TEST_F(LineEndsPrintTest, LinesBrokenAtSpacesEndAtTheMarginInEveryAlignment)
         for (const auto& [prefix, name] : {std::pair{"ra", "right-aligned"}, std::pair{"ce", "centred"},
                  std::pair{"ju", "justified"}, std::pair{"rl", "right to left"}}) {
             SCOPED_TRACE(name);
-            const std::vector<TPrintedLine> lines = LinesOf(pages, QString::fromLatin1(prefix));
+            const std::vector<TPrintedLine> lines = PrintedLines(pages, QString::fromLatin1(prefix));
             ASSERT_GE(lines.size(), 4u);
             for (size_t i = 0; i < lines.size(); ++i) {
                 const TPrintedLine& line = lines[i];
@@ -117,12 +160,13 @@ TEST_F(LineEndsPrintTest, LinesBrokenAtSpacesEndAtTheMarginInEveryAlignment)
                 EXPECT_GE(line.Left, left - pixel) << "starts left of the margin";
                 EXPECT_LE(line.Right, right + pixel) << "ends right of the margin";
                 const std::string what = name;
-                if (what == "right-aligned" || (what == "justified" && i + 1 < lines.size()))
+                if (what == "right-aligned" || (what == "justified" && i + 1 < lines.size())) {
                     EXPECT_NEAR(line.Right, right, pixel) << "does not end at the margin";
-                else if (what == "right to left")
-                    EXPECT_NEAR(line.Right, right, space + pixel) << "does not end at the margin";
-                else if (what == "centred")
-                    EXPECT_NEAR(line.Left + line.Right, left + right, space + 2 * pixel) << "is not centred";
+                } else if (what == "right to left") {
+                    EXPECT_NEAR(line.Right, right, 2 * space + pixel) << "does not end at the margin";
+                } else if (what == "centred") {
+                    EXPECT_NEAR((line.Left + line.Right) / 2, (left + right) / 2, space / 2 + pixel) << "is not centred";
+                }
             }
         }
     });
