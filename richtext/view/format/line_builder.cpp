@@ -161,8 +161,10 @@ private:
     // Adds a draw item that needed Need of its line's room (-1: a full-line item).
     void InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece, int Need);
     bool FollowsWidth(const TDVDrawLineInfo& dli, const TCustomDVItemInfo& Item, bool FirstPiece, int Need) const;
-    void FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount);
-    void FormatJustified(int ItemNo, TCustomDVItemInfo& Item);
+    // Places CharCount characters of a text item from StartOffset on.
+    void FormatItemPart(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount);
+    // Places a text item of a justified paragraph word by word, each with the space before it.
+    void FormatJustifiedTextItem(int ItemNo, TCustomDVItemInfo& Item);
     void FormatInline(int ItemNo, TDVRectItemInfo& Item);
     void FormatFullLine(int ItemNo, TCustomDVItemInfo& Item);
     void AddJump(int DrawItemNo, const TDVDrawLineInfo& dli, int id, int Cursor);
@@ -522,7 +524,7 @@ void TPass::AddJump(int DrawItemNo, const TDVDrawLineInfo& dli, int id, int Curs
     F.Jumps.push_back(std::move(jump));
 }
 
-void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount)
+void TPass::FormatItemPart(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount)
 {
     const bool continues = Item.SameAsPrev();
     if (!continues && StartOffset == 0) {
@@ -669,11 +671,11 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int
     }
 }
 
-void TPass::FormatJustified(int ItemNo, TCustomDVItemInfo& Item)
+void TPass::FormatJustifiedTextItem(int ItemNo, TCustomDVItemInfo& Item)
 {
     const int length = DVULength(D.GetItemTextR(ItemNo), Item.ItemOptions);
     if (length == 0) {
-        FormatText(ItemNo, Item, 0, 0);
+        FormatItemPart(ItemNo, Item, 0, 0);
         return;
     }
     SelectFont(D.GetActualStyle(Item));
@@ -686,7 +688,7 @@ void TPass::FormatJustified(int ItemNo, TCustomDVItemInfo& Item)
             ++end;
         while (end < length && !IsSpaceChar(text[end]))
             ++end;
-        FormatText(ItemNo, Item, start, end - start);
+        FormatItemPart(ItemNo, Item, start, end - start);
         // Placing may measure another item (a deleted trailing space): measure this one again.
         SelectFont(D.GetActualStyle(Item));
         MeasureItem(ItemNo, Item);
@@ -983,10 +985,10 @@ void TPass::PlaceItem(int ItemNo)
         return;
     }
     if (Para(item.ParaNo).Alignment == dvaJustify) {
-        FormatJustified(ItemNo, item);
+        FormatJustifiedTextItem(ItemNo, item);
         return;
     }
-    FormatText(ItemNo, item, 0, DVULength(D.GetItemTextR(ItemNo), item.ItemOptions));
+    FormatItemPart(ItemNo, item, 0, DVULength(D.GetItemTextR(ItemNo), item.ItemOptions));
 }
 
 void TPass::FinishLastLine(bool ParaEnd)

@@ -1,8 +1,8 @@
 // Random paragraphs laid out as the line-breaking rules lay them out, written here again on their
 // own for characters of one width: left, right, centred and justified paragraphs, from left to right
 // and from right to left, with runs of spaces, items that begin and end in spaces, empty items, line
-// breaks and hyphens, on lines narrower than a character and wider than the paragraph, with the
-// trimmed layout and without.
+// breaks and hyphens, in Unicode and 8-bit text, on lines narrower than a character and wider than
+// the paragraph, with the trimmed layout and without.
 #include "format_fixture.h"
 
 #include "richtext/model/styles/line_break.h"
@@ -25,6 +25,8 @@ struct TRulesItem
     // Starts a paragraph; otherwise continues it, on the same line unless Break.
     bool ParaStart = false;
     bool Break = false;
+    // 8-bit text, which breaks at spaces only.
+    bool Ansi = false;
 };
 
 struct TRulesPara
@@ -156,7 +158,12 @@ private:
             bool consumed = false;
             if (fit < remaining) {
                 const QStringView text = QStringView(Items[size_t(ItemNo)].Text).mid(pos, remaining);
-                int brk = DVUFindLineBreakIndex(text, fit, fit + 1 == remaining);
+                int brk = -1;
+                if (!Items[size_t(ItemNo)].Ansi)
+                    brk = DVUFindLineBreakIndex(text, fit, fit + 1 == remaining);
+                else
+                    for (int i = fit + 1 == remaining ? fit - 1 : fit; i >= 0 && brk < 0; --i)
+                        brk = text[i] == u' ' ? i : -1;
                 const bool lastOfLine = ItemNo + 1 == int(Items.size()) || !Continues(ItemNo + 1);
                 if (Trim && brk < 0 && !(fit + 1 == remaining && lastOfLine) && text[fit] == u' ')
                     brk = fit++;
@@ -297,6 +304,10 @@ std::string Pieces(const TCustomDVFormattedData& Doc)
 
 TEST_F(FormatTest, RandomParagraphsAreLaidOutByTheLineBreakingRules)
 {
+    // Text style 1: style 0 in 8-bit text.
+    ASSERT_GE(Sheet.TextStyles().Count(), 2);
+    Sheet.TextStyles()[1].Assign(Sheet.TextStyles()[0]);
+    Sheet.TextStyles()[1].Unicode = false;
     std::vector<TRulesPara> paras(size_t(Sheet.ParaStyles().Count()));
     const int firstParaNo = Sheet.ParaStyles().Count();
     for (const TDVBiDiMode bidi : {dvbdUnspecified, dvbdLeftToRight, dvbdRightToLeft})
@@ -309,8 +320,9 @@ TEST_F(FormatTest, RandomParagraphsAreLaidOutByTheLineBreakingRules)
         }
     QRandomGenerator random(132);
     const auto pick = [&](int Count) { return int(random.bounded(Count)); };
-    // Words of letters (a right-to-left one now and then) and hyphens, parted by runs of spaces.
-    const auto text = [&] {
+    // Words of letters (a right-to-left one now and then in Unicode text) and hyphens, parted by
+    // runs of spaces.
+    const auto text = [&](bool Ansi) {
         QString s;
         if (pick(3) == 0)
             s += QString(1 + pick(3), u' ');
@@ -319,7 +331,7 @@ TEST_F(FormatTest, RandomParagraphsAreLaidOutByTheLineBreakingRules)
             if (w > 0)
                 s += QString(pick(4) == 0 ? 2 + pick(2) : 1, u' ');
             for (int n = 1 + pick(7); n > 0; --n)
-                s += pick(12) == 0 ? QChar(u'-') : pick(20) == 0 ? QChar(0x05D0) : QChar(u'a' + pick(3));
+                s += pick(12) == 0 ? QChar(u'-') : pick(20) == 0 && !Ansi ? QChar(0x05D0) : QChar(u'a' + pick(3));
         }
         if (pick(3) == 0)
             s += QString(1 + pick(3), u' ');
@@ -330,8 +342,10 @@ TEST_F(FormatTest, RandomParagraphsAreLaidOutByTheLineBreakingRules)
         const int paraCount = 1 + pick(3);
         for (int p = 0; p < paraCount; ++p) {
             const int paraNo = firstParaNo + pick(int(paras.size()) - firstParaNo);
-            for (int k = 0, count = 1 + pick(4); k < count; ++k)
-                items.push_back({text(), paraNo, k == 0, k > 0 && pick(5) == 0});
+            for (int k = 0, count = 1 + pick(4); k < count; ++k) {
+                const bool ansi = pick(4) == 0;
+                items.push_back({text(ansi), paraNo, k == 0, k > 0 && pick(5) == 0, ansi});
+            }
         }
         TTestDocument doc(&Sheet);
         doc.SetBackend(Doc.Backend);
@@ -345,7 +359,7 @@ TEST_F(FormatTest, RandomParagraphsAreLaidOutByTheLineBreakingRules)
             doc.Options.Include(dvoClientTextWidth);
         int widest = 0;
         for (const TRulesItem& item : items) {
-            doc.AddNL(item.Text, 0, item.ParaStart ? item.ParaNo : -1);
+            doc.AddNL(item.Text, item.Ansi ? 1 : 0, item.ParaStart ? item.ParaNo : -1);
             if (item.Break)
                 doc.GetItem(doc.ItemCount() - 1)->SetBR(true);
             for (const QString& word : item.Text.split(u' ', Qt::SkipEmptyParts))
