@@ -53,9 +53,9 @@ std::vector<TPrintedLine> PrintedLines(const TPrintedPages& Pages, const QString
         if (!w.Text.startsWith(Prefix))
             continue;
         const auto key = std::make_pair(w.Page, std::lround(w.YMax * 4));
-        auto [at, fresh] = lines.try_emplace(key, TPrintedLine{w.Page, w.YMax, w.XMin, w.XMax});
-        at->second.Left = std::min(at->second.Left, w.XMin);
-        at->second.Right = std::max(at->second.Right, w.XMax);
+        TPrintedLine& line = lines.try_emplace(key, TPrintedLine{w.Page, w.YMax, w.XMin, w.XMax}).first->second;
+        line.Left = std::min(line.Left, w.XMin);
+        line.Right = std::max(line.Right, w.XMax);
     }
     std::vector<TPrintedLine> result;
     for (const auto& [key, line] : lines)
@@ -104,9 +104,11 @@ protected:
 };
 
 // Paragraphs whose lines break at runs of spaces, at the spaces that end items and those that
-// begin them: right-aligned and right-to-left justified lines end at the text area's right edge,
-// justified lines but the last end there too, centred lines stand in its middle (a space that stays
-// at a run's break puts one off by half a space), and no word leaves the text area.
+// begin them, laid out for paper and printed: right-aligned and right-to-left justified lines end at
+// the text area's right edge, justified lines but the last end there too, centred lines stand in
+// its middle, and no line leaves the text area. Printed, a space that stays at a run's break puts
+// a centred line's words off by half a space, and spaces ordered to a right-to-left line's right
+// end leave its last word short of the edge by at most two.
 TEST_F(LineEndsPrintTest, LinesBrokenAtSpacesEndAtTheMarginInEveryAlignment)
 {
     if (!Installed("pdftotext"))
