@@ -14,7 +14,7 @@ double TOutputClock::Estimate() const
     return *quartile;
 }
 
-double TOutputClock::Next(double reportedTime, std::int64_t frames)
+double TOutputClock::Next(double reportedTime, std::int64_t frames, double currentTime)
 {
     const std::int64_t position = FPosition;
     const double seconds = static_cast<double>(position) / FRate;
@@ -23,6 +23,13 @@ double TOutputClock::Next(double reportedTime, std::int64_t frames)
     if (FOffsets.empty()) {
         FOffsets.push_back({position, offset});
         return reportedTime;
+    }
+    if (TimeOf(position) < currentTime - FGapSeconds) {
+        // The stream ran dry: the samples sound from the device's report on, never before now.
+        ++FGaps;
+        FGapStart = position;
+        FOffsets.assign(1, {position, std::max(reportedTime, currentTime) - seconds});
+        return TimeOf(position);
     }
     const double before = Estimate();
     FOffsets.push_back({position, offset});

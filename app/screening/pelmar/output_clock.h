@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 // Fed, per buffer handed to the device, the time the device reports its first sample will
 // sound (in seconds of any clock) and the buffer's length. A device plays samples at its rate,
@@ -11,7 +12,10 @@
 // several milliseconds and jump back with each update, and a single report can be far off. The
 // clock takes the upper quartile of the offsets of the last seconds, which sits near the
 // freshly updated reports whatever the phase of that drift, and notes a gap when the recent
-// reports (their median) come later than that by more than GapSeconds.
+// reports (their median) come later than that by more than GapSeconds. A buffer handed over when
+// the clock says its first sample should already have sounded (by more than GapSeconds) shows
+// a gap at once: everything handed over before it has played, the stream ran dry, and the
+// buffer sounds when the device reports, not before the moment it is handed over.
 class TOutputClock
 {
 public:
@@ -22,8 +26,10 @@ public:
 
     explicit TOutputClock(int Rate, double GapSeconds) : FRate(Rate), FGapSeconds(GapSeconds) {}
 
-    // Takes the report for a buffer of frames and answers when its first sample sounds.
-    double Next(double reportedTime, std::int64_t frames);
+    // Takes the report for a buffer of frames, handed over at currentTime (of the reports'
+    // clock, when known), and answers when its first sample sounds.
+    double Next(double reportedTime, std::int64_t frames,
+                double currentTime = -std::numeric_limits<double>::infinity());
     // The gaps noted so far.
     int Gaps() const { return FGaps; }
     // The position (in frames) from which the samples sound later since the last gap: a gap is
