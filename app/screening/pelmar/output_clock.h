@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 
 // Fed, per buffer handed to the device, the time the device reports its first sample will
 // sound (in seconds of any clock) and the buffer's length. A device plays samples at its rate,
@@ -15,7 +16,10 @@
 // reports (their median) come later than that by more than GapSeconds. A buffer handed over when
 // the clock says its first sample should already have sounded (by more than GapSeconds) shows
 // a gap at once: everything handed over before it has played, the stream ran dry, and the
-// buffer sounds when the device reports, not before the moment it is handed over.
+// buffer sounds when the device reports, not before the moment it is handed over. From then on
+// the device plays the samples at its pace, while a sound server's reports come later than that
+// for a few seconds (by up to some 35 ms, as its queue settles after the gap): for HoldSeconds
+// the clock answers no later than that report said.
 class TOutputClock
 {
 public:
@@ -23,6 +27,8 @@ public:
     static constexpr double WindowSeconds = 3.0;
     // The recent offsets whose median shows a gap.
     static constexpr std::size_t Recent = 5;
+    // The stream time after the stream ran dry in which later reports are not followed.
+    static constexpr double HoldSeconds = 15.0;
 
     explicit TOutputClock(int Rate, double GapSeconds) : FRate(Rate), FGapSeconds(GapSeconds) {}
 
@@ -45,11 +51,16 @@ private:
         double Offset;
     };
 
-    double Estimate() const;
+    // The offset of the samples at position.
+    double Estimate(std::int64_t position) const;
+    // Whether later reports are not followed at position, the stream having run dry shortly before.
+    bool IsHeld(std::int64_t position) const;
 
     int FRate;
     double FGapSeconds;
     std::deque<TOffset> FOffsets;
+    // The offset the device reported when the stream last ran dry.
+    std::optional<TOffset> FDry;
     std::int64_t FPosition = 0;
     int FGaps = 0;
     std::int64_t FGapStart = 0;

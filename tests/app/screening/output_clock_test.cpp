@@ -109,4 +109,29 @@ TEST(OutputClock, ABufferHandedOverAfterTheStreamRanDrySoundsFromTheMomentItIsHa
     }
 }
 
+// After the stream ran dry the device plays on at its pace from the moment the first buffer was
+// handed over, while the server's reports creep up to 35 ms later as its queue settles: the clock
+// keeps to the pace for HoldSeconds of the stream, and then follows the reports again.
+TEST(OutputClock, AfterTheStreamRanDryReportsThatComeLaterAreNotFollowedForAWhile)
+{
+    TOutputClock clock(1000, 0.010);
+    for (int i = 0; i < 20; ++i)
+        clock.Next(5.25 + 0.1 * i, 100, 5.0 + 0.1 * i);
+    // Frame 2000 is handed over at 12.0 s after the gap and sounds 0.25 s later.
+    EXPECT_NEAR(clock.Next(12.25, 100, 12.0), 12.25, 1e-9);
+    const int held = static_cast<int>(TOutputClock::HoldSeconds * 10);
+    for (int i = 1; i < held + 60; ++i) {
+        // The reports come later by up to 35 ms over the first seconds, then settle 10 ms late.
+        const double late = i < 60 ? 0.035 * std::min(1.0, i / 20.0) : 0.010;
+        const double truth = 12.25 + 0.1 * i;
+        const double answer = clock.Next(truth + late, 100, 12.0 + 0.1 * i);
+        if (i < held) {
+            EXPECT_NEAR(answer, truth, 1e-9) << i;
+        } else if (i >= held + 40) {
+            EXPECT_NEAR(answer, truth + late, 1e-9) << i;
+        }
+    }
+    EXPECT_EQ(clock.Gaps(), 1);
+}
+
 } // namespace
