@@ -499,19 +499,21 @@ int main(int argc, char** argv)
         }
     };
 
+    // Waits for a window and answers it with Return once it has settled.
+    const auto confirm = [&x](const QString& title) {
+        if (!x.WaitForWindow(title))
+            return false;
+        QThread::msleep(500);
+        x.Click(XK_Return);
+        return true;
+    };
     // The collection, then the timed test for the testee from the main window's menu.
-    if (!x.WaitForWindow(QStringLiteral("Выбор базы данных")))
-        return end(), 2;
-    QThread::msleep(500);
-    x.Click(XK_Return);
-    if (!x.WaitForWindow(QStringLiteral("Bench")))
+    if (!confirm(QStringLiteral("Выбор базы данных")) || !x.WaitForWindow(QStringLiteral("Bench")))
         return end(), 2;
     QThread::msleep(500);
     StartTimedTest(x);
-    if (!x.WaitForWindow(QStringLiteral("Инструкция")))
+    if (!confirm(QStringLiteral("Инструкция")))
         return end(), 2;
-    QThread::msleep(500);
-    x.Click(XK_Return);
 
     // The testee's keys leave, and the X server takes them, at once on a loaded machine too (where
     // the system allows real-time priority): their times are known within a millisecond.
@@ -525,11 +527,7 @@ int main(int argc, char** argv)
     if (!x.WaitForWindow(QStringLiteral("Тестирование")))
         return end(), 2;
     testee.Run(TrainingPlans, std::size(TrainingPlans));
-    if (!x.WaitForWindow(QStringLiteral("Начало тестирования")))
-        return end(), 2;
-    QThread::msleep(300);
-    x.Click(XK_Return);
-    if (!x.WaitForWindow(QStringLiteral("Тестирование")))
+    if (!confirm(QStringLiteral("Начало тестирования")) || !x.WaitForWindow(QStringLiteral("Тестирование")))
         return end(), 2;
     const std::vector<TCue> cues = testee.Run(MainPlans, std::size(MainPlans));
     if (x.WaitForWindow(QStringLiteral("Введите пароль психолога"))) {
