@@ -74,13 +74,24 @@ TEST(InputClock, AKeyWhoseStampLiesMovesTheDistanceOnlyWhenAnotherKeyShowsTheSam
           {"and a Space pressed in a stall", 503698, 108000, 103698},
           {"and the key after it", 509000, 109000, 109000}}},
         // Before a second key showed the distance, one key handled sooner moves it (the first keys
-        // of a session are often held up): a lying stamp then shifts keys until two of them agree.
+        // of a session are often held up): a lying stamp then shifts the keys until two agree.
         {"one stamp 5 s ahead before the distance was shown twice",
          {{"handled at once", 500000, 100000, 100000},
           {"its stamp 5 s ahead: timed when handled", 506000, 101000, 101000},
-          {"the next key is timed by that distance", 502000, 102001, 97000},
-          {"a key pressed apart shows the same distance as the one before: it is taken", 503000, 103001, 103001},
-          {"a key pressed in a stall", 503500, 106000, 103501}}},
+          {"the next key shows the distance of the first", 502000, 102001, 102000},
+          {"and the one after it", 503000, 103001, 103000},
+          {"a key pressed in a stall", 503500, 106000, 103500}}},
+        {"the first stamp 30 ms ahead",
+         {{"its stamp 30 ms ahead: timed when handled", 500030, 100000, 100000},
+          {"handled at once: timed by the distance the first showed", 501000, 101000, 100970},
+          {"handled at once again: two keys agree", 502000, 102000, 102000},
+          {"a key pressed in a stall", 502500, 105000, 102500}}},
+        {"the windowing clock went 2 s back",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101000, 101000},
+          {"the first key after it: timed by the distance before", 500000, 102000, 100000},
+          {"the second shows the same: the new distance is taken", 501000, 103000, 103000},
+          {"and keys are timed from it", 501500, 106000, 103500}}},
         {"the windowing clock jumped 5 s ahead",
          {{"handled at once", 500000, 100000, 100000},
           {"handled at once again", 501000, 101000, 101000},
@@ -122,6 +133,23 @@ TEST(InputClock, AKeyWhoseStampLiesMovesTheDistanceOnlyWhenAnotherKeyShowsTheSam
             EXPECT_EQ(clock.TimeOf(step.Stamp, Ticks(step.Handled)), Ticks(step.Expected));
         }
     }
+}
+
+// The windowing clock falls 30 ms behind for good, as far as a key held up shows: the keys are
+// timed by the distance the presses before showed until those have passed, and then by the new one.
+TEST(InputClock, FollowsTheWindowingClockOnceThePressesThatShowedItHavePassed)
+{
+    TInputClock clock([] { return std::int64_t(0); });
+    EXPECT_EQ(clock.TimeOf(500000, Ticks(100000)), Ticks(100000));
+    EXPECT_EQ(clock.TimeOf(501000, Ticks(101000)), Ticks(101000));
+    for (std::int64_t key = 0; key < 10; ++key) {
+        SCOPED_TRACE(key);
+        const std::int64_t handled = 102000 + 1000 * key;
+        const std::int64_t timed = clock.TimeOf(static_cast<quint64>(502000 - 30 + 1000 * key), Ticks(handled));
+        // The two presses before the fall pass with the sixth key after it.
+        EXPECT_EQ(timed, Ticks(key < 6 ? handled - 30 : handled));
+    }
+    EXPECT_EQ(clock.TimeOf(512000 - 30, Ticks(113000)), Ticks(112000));
 }
 
 // A release says nothing the press did not: a key whose press and release both lie counts once.
