@@ -771,3 +771,47 @@ TEST(MouseInput, ABandEndsWhenTheTreesWindowStopsBeingTheActiveOne)
     EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsClearPending, tsScrolling, tsScrollPending}));
     EXPECT_FALSE(w.Timers->IsActive(ScrollTimer));
 }
+
+// A press in the rows released over the header is the rows' own release: a band drawn upward ends there with the
+// rows it reached, a press on a row leaves that row selected, and the header reports no click. A plain move
+// afterwards selects nothing.
+TEST(MouseInput, APressInTheRowsReleasedOverTheHeaderIsTheRowsRelease)
+{
+    struct TCase
+    {
+        const char* What;
+        bool Band;
+        const char* Selected;
+    };
+    const TCase cases[] = {
+        {"a band drawn upward", true, "N0,N1,N2,N3"},
+        {"a press on a row", false, "N3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMouseTree w(8, QSize(220, 190));
+        w.AddColumn("Name", 200);
+        w.ShowHeader();
+        QApplication::processEvents();
+        int headerClicks = 0;
+        w.Tree->OnHeaderClick = [&](TLTHeader*, const TLTHeaderHitInfo&) { ++headerClicks; };
+        QWidget* client = w.Tree->viewport();
+        const QPoint start = c.Band ? w.BesidePoint(w.Node("N3")) : w.LabelPoint(w.Node("N3"));
+        // Up over the header, into the texts for the band.
+        const QPoint overHeader(w.LabelPoint(w.Node("N0")).x(), -w.Tree->Header()->Height() / 2);
+        QTest::mousePress(client, Qt::LeftButton, {}, start);
+        QTest::mouseMove(client, QPoint(overHeader.x(), w.LabelPoint(w.Node("N1")).y()));
+        QTest::mouseMove(client, overHeader);
+        ASSERT_EQ(w.Tree->IsMouseSelecting(), c.Band);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, overHeader);
+        EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsDrawSelecting, tsDrawSelPending, tsLeftButtonDown}));
+        EXPECT_EQ(w.Selection(), c.Selected);
+        EXPECT_EQ(headerClicks, 0);
+        QTest::mouseMove(client, w.LabelPoint(w.Node("N6")));
+        EXPECT_EQ(w.Selection(), c.Selected) << "a move with no button held selects nothing";
+        // The header's own clicks are as before.
+        QWidget* strip = w.Tree->HeaderWidget();
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(50, strip->height() / 2));
+        EXPECT_EQ(headerClicks, 1);
+    }
+}
