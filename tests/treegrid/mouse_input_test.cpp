@@ -815,3 +815,25 @@ TEST(MouseInput, APressInTheRowsReleasedOverTheHeaderIsTheRowsRelease)
         EXPECT_EQ(headerClicks, 1);
     }
 }
+
+// A press in the rows whose release never reaches them (a window that came up took it) leaves the header its own:
+// the mouse moving over it with no button held is the header's again.
+TEST(MouseInput, APressInTheRowsWhoseReleaseWentElsewhereLeavesTheHeaderItsMoves)
+{
+    TMouseTree w(4, QSize(220, 150));
+    w.AddColumn("Name", 200);
+    w.ShowHeader();
+    w.Tree->Header()->SetOptions(w.Tree->Header()->Options() + hoHotTrack);
+    QApplication::processEvents();
+    QWidget* strip = w.Tree->HeaderWidget();
+    const QPoint press = w.LabelPoint(w.Node("N1"));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(w.Tree->viewport()->mapToGlobal(press)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Tree->viewport(), &down);
+    ASSERT_TRUE(w.Tree->TreeStates().Contains(tsLeftButtonDown));
+    const QPoint over(50, strip->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(strip->mapToGlobal(over)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    EXPECT_EQ(w.Tree->Header()->Columns().HoverIndex(), 0);
+}

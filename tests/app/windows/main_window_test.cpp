@@ -1100,9 +1100,10 @@ TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)
     EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
 }
 
-// A press on a row released over the header belongs to the list's rows: a press that never moved leaves its row
-// the selected one, a band drawn upward from a row ends with the rows it reached, and neither sorts the list; a
-// move afterwards, with no button held, selects nothing.
+// A press on a row released over the header belongs to the list's rows: a press that never moved and a band drawn
+// upward from beside a row's texts both end there with the pressed row selected (the band takes in rows by the
+// texts of the marker column, which has none), and neither sorts the list; a move afterwards, with no button held,
+// selects nothing.
 TEST_F(MainWindow, APressOnARowReleasedOverTheHeaderEndsThereAndSortsNothing)
 {
     AddFour();
@@ -1117,6 +1118,15 @@ TEST_F(MainWindow, APressOnARowReleasedOverTheHeaderEndsThereAndSortsNothing)
         return list->GetDisplayRect(node, 1, false);
     };
     const int x = rowRect(0).center().x();
+    // A band starts beside the texts: a point of the third row right of every text in it.
+    QPoint besideTexts;
+    for (int at = client->width() - 2; at > 0 && besideTexts.isNull(); --at) {
+        THitInfo hit;
+        list->GetHitTestInfoAt(at, rowRect(2).center().y(), true, hit);
+        if (hit.HitNode && !hit.HitPositions.Contains(hiOnItemLabel))
+            besideTexts = QPoint(at, rowRect(2).center().y());
+    }
+    ASSERT_FALSE(besideTexts.isNull());
     struct TCase
     {
         const char* What;
@@ -1127,7 +1137,7 @@ TEST_F(MainWindow, APressOnARowReleasedOverTheHeaderEndsThereAndSortsNothing)
     const TCase cases[] = {
         // Within the drag threshold of the press: no band.
         {"a press on the first row's top", QPoint(x, 1), {names[0]}},
-        {"a band drawn upward from the third row", rowRect(2).center(), names.mid(0, 3)},
+        {"a band drawn upward from the third row", besideTexts, {names[2]}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -1136,7 +1146,7 @@ TEST_F(MainWindow, APressOnARowReleasedOverTheHeaderEndsThereAndSortsNothing)
         const TSortDirection sortDirection = list->Header()->SortDirection();
         QTest::mousePress(client, Qt::LeftButton, {}, c.Press);
         if (c.Press.y() > rowRect(0).bottom())
-            QTest::mouseMove(client, rowRect(1).center());
+            QTest::mouseMove(client, QPoint(x, rowRect(1).center().y()));
         const QPoint overHeader(x, -2);
         QTest::mouseMove(client, overHeader);
         QTest::mouseRelease(client, Qt::LeftButton, {}, overHeader);
