@@ -11,7 +11,9 @@
 
 #include <QDrag>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -754,6 +756,35 @@ TEST(MouseInput, ADragStartsWithoutItsHotRow)
         << "pressed, the row showed hot";
     EXPECT_EQ(DifferingPixels(RowShown(duringDrag, w, dragged), RowShown(notHot, w, dragged)), 0)
         << "while the drag runs, the row shows as it does when no row is hot";
+}
+
+// A window closed from a timer while its tree's drag runs (the drag's loop lets pending events run) takes the tree
+// with it: the drag ends there, touching nothing of the tree, also after a move that would delete what it carried.
+TEST(MouseInput, AWindowClosedWhileItsTreesDragRunsEndsTheDragThere)
+{
+    auto* tree = new TDragLoopTree;
+    auto* w = new TInputWindow(QSize(220, 150), tree);
+    tree->TreeOptions().SetAutoOptions(tree->TreeOptions().AutoOptions() + toAutoDeleteMovedNodes);
+    tree->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
+    for (int i = 0; i < 6; ++i)
+        w->Add(nullptr, {QStringLiteral("N%1").arg(i)});
+    w->Show();
+    const QPointer<TBaseLazyTree> alive(tree);
+    bool closedInTheLoop = false;
+    tree->DragLoop = [&] {
+        QTimer::singleShot(0, [&] {
+            closedInTheLoop = true;
+            delete w;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedInTheLoop; }));
+        return Qt::MoveAction;
+    };
+    QWidget* client = tree->viewport();
+    const QPoint from = w->LabelPoint(w->Node("N1"));
+    QTest::mousePress(client, Qt::LeftButton, {}, from);
+    QTest::mouseMove(client, from + QPoint(0, 20));
+    EXPECT_TRUE(closedInTheLoop);
+    EXPECT_TRUE(alive.isNull());
 }
 
 // A band being drawn ends, with its auto-scroll, when another window becomes the active one (a dialog coming up).

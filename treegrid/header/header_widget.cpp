@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -58,7 +59,11 @@ void TLTHeaderWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void TLTHeaderWidget::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded("Header mouse input", [&] {
+        // The tree's handling of the move may run a loop in which a window closes and takes the tree with it.
+        const QPointer<TBaseLazyTree> tree(FTree);
         Forward(event);
+        if (!tree)
+            return;
         const QPoint client(event->position().toPoint() - QPoint(0, height()));
         // A shown hint goes once the mouse leaves the column it is about.
         if (FTree->TreeStates().Contains(tsHint) && !FTree->LastHintRect().contains(client))
