@@ -1,4 +1,4 @@
-// The editor's own events reach the cell editor open in it: style conversions change the cell's text, the caret, current-style and paste handlers hear of the cell (the current styles read being the cell's), and the caret's item of a kind is looked for in the cell first.
+// The editor's own events reach the cell editor open in it: style conversions change the cell's text, the caret, current-style and paste handlers hear of the cell (the current styles read being the cell's), the caret's item of a kind is looked for in the cell first, and a caret handler reading the host while letters widen a cell sees the host laid out.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "richtext/model/items/text_items.h"
@@ -267,3 +267,49 @@ TEST_F(CellEditorTest, ACellEditorOpenedWithTheCaretAtAnEdgeReportsItsStyles)
         Edit->OnCurParaStyleChanged = nullptr;
     }
 }
+
+// A status line follows the caret and reads the host's caret position at every move. Letters typed
+// into a cell (of the host's table, and of a table inside a cell) widen the cell's column, so the
+// host lays its table out again and the cell editor with it: each move is reported once the layout
+// is over, with the host's caret where it waits, just after the table.
+TEST_F(CellEditorTest, ACaretHandlerReadingTheHostWhileALetterWidensACellSeesTheHostLaidOut)
+{
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "a cell of a table inside a cell" : "a cell of the host's table");
+        Build(nested ? TGrid::Nested : TGrid::Plain);
+        const int tableItemNo = TableItemNo();
+        std::vector<std::pair<int, int>> seen;
+        Edit->OnCaretMove = [&] { seen.emplace_back(Edit->CurItemNo(), Edit->OffsetInCurItem()); };
+        Table().CreateInplace(-1, 0, nested ? 0 : 1, false, false, true, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        TDVTableItemInfo* widened = &Table();
+        if (nested) {
+            widened = dynamic_cast<TDVTableItemInfo*>(CellEditor()->EditDVData()->GetItem(1));
+            ASSERT_NE(widened, nullptr);
+            widened->CreateInplace(-1, 0, 1, false, false, true, false, false);
+            ASSERT_NE(widened->InplaceEditor(), nullptr);
+        }
+        TDVTableInplaceEdit* editor = widened->InplaceEditor();
+        ASSERT_EQ(Edit->TopLevelEditor(), editor);
+        const int width = editor->width();
+        for (int i = 0; i < 12; ++i) {
+            seen.clear();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(editor, &release);
+            QApplication::processEvents();
+            ASSERT_EQ(widened->InplaceEditor(), editor);
+            EXPECT_FALSE(seen.empty()) << "letter " << i;
+            for (const auto& [itemNo, offs] : seen) {
+                EXPECT_EQ(itemNo, tableItemNo) << "letter " << i;
+                EXPECT_EQ(offs, 1) << "letter " << i;
+            }
+        }
+        // The letters widened the cell, and the editor with it.
+        EXPECT_GT(editor->width(), width);
+        Edit->OnCaretMove = nullptr;
+        Table().CloseInplaceEditor(true);
+    }
+}
+
