@@ -8,6 +8,7 @@
 #include "richtext/view/control/dv_scroller.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 TDVTableInplaceDVData::TDVTableInplaceDVData(TDVTableInplaceEdit* Editor)
     : TDVEditDVData(Editor)
@@ -121,6 +122,17 @@ void TDVTableInplaceDVData::SetDocumentAreaSize(int Width, int Height, bool Upda
 {
     TDVEditDVData::SetDocumentAreaSize(Width, Height, UpdateH);
     resized = true;
+}
+
+void TDVTableInplaceDVData::DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial)
+{
+    TDVEditDVData::DoAfterFormat(FirstItemNo, LastItemNo, Partial);
+    if (!FInplaceEditor->OnFormat)
+        return;
+    RaiseOutsideLayout([editor = QPointer<TDVTableInplaceEdit>(FInplaceEditor)] {
+        if (editor && !editor->Destroying() && editor->OnFormat)
+            editor->OnFormat(editor);
+    });
 }
 
 void TDVTableInplaceDVData::PostToRoot(std::unique_ptr<TDVMessageData> Data)

@@ -36,6 +36,8 @@ public:
     // Unless the editor scrolls itself, the host scrolls the rectangle into view.
     void ShowRectangle(int Left, int Top, int Width, int Height) override;
     void SetDocumentAreaSize(int Width, int Height, bool UpdateH) override;
+    // Raises the editor's OnFormat.
+    void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) override;
     // Double clicks and jumps happen in the root control, after the handler that raised them.
     // Posts Data to the control of the absolute root, which raises the event as its own once the
     // handler that raised it here has returned.

@@ -69,6 +69,9 @@ public:
     // Raised after every change of the content (ClearRedo: the content was edited and the change
     // empties redo lists).
     std::function<void(TDVTableInplaceEdit* Sender, bool ClearRedo)> OnChangeEx;
+    // Raised after each layout of the editor's document, once the documents it lies in are laid out
+    // too (the table leaves it unassigned).
+    std::function<void(TDVTableInplaceEdit* Sender)> OnFormat;
 
     // Set once the editor began closing: it must not be closed again.
     bool Closing = false;
