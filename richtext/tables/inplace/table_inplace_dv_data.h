@@ -31,7 +31,8 @@ public:
     void GetItemBackground(int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp,
         bool& UseBitmap) override;
     QString GetItemHint(TCustomDVData* DVData, int ItemNo, const QString& UpperDVDataHint) override;
-    // A transparent cell shows the table's background under it.
+    // The cell's background over the whole cell; a cell without a colour shows what lies under it
+    // (the table's background, and the host's where neither the table nor its paragraph has a colour).
     void DrawBackground(TCanvas& Canvas, const QRect& r) override;
     // Unless the editor scrolls itself, the host scrolls the rectangle into view.
     void ShowRectangle(int Left, int Top, int Width, int Height) override;
@@ -53,5 +54,7 @@ public:
 
 private:
     TDVTableCellData* Cell() const;
+    // The background object (the cell's, or the editor's own) laid over the cell, in Color.
+    void DrawCellBackground(TCanvas& Canvas, const QRect& r, TColor Color);
     TDVTableInplaceEdit* FInplaceEditor;
 };

@@ -110,6 +110,9 @@ public:
     void KeyPress(const QString& Key) override;
     void WriteVPos(int Value, bool Redraw) override;
     void SetHPos(int Value) override;
+    // Only an editor that shows what lies under its cell is painted again after a scroll of the
+    // host (what lies under it may have moved); an opaque one shows its content alone.
+    void RefreshAfterScroll(bool Redraw) override;
     // The middle button pans the root editor.
     TDVScroller* PanningTarget() override;
     // A click happens in the root control after the handler (once, as the root's).
