@@ -154,6 +154,12 @@ void TDVTableInplaceDVData::SetDocumentAreaSize(int Width, int Height, bool Upda
     resized = true;
 }
 
+TDVSoftPageBreakList* TDVTableInplaceDVData::GetSoftPageBreaks()
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? cell->GetSoftPageBreaks() : TDVEditDVData::GetSoftPageBreaks();
+}
+
 void TDVTableInplaceDVData::DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial)
 {
     TDVEditDVData::DoAfterFormat(FirstItemNo, LastItemNo, Partial);

@@ -37,6 +37,8 @@ public:
     // Unless the editor scrolls itself, the host scrolls the rectangle into view.
     void ShowRectangle(int Left, int Top, int Width, int Height) override;
     void SetDocumentAreaSize(int Width, int Height, bool UpdateH) override;
+    // The page breaks a print layout placed in the cell: they stay shown while the cell is edited.
+    TDVSoftPageBreakList* GetSoftPageBreaks() override;
     // Raises the editor's OnFormat.
     void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) override;
     // Double clicks and jumps happen in the root control, after the handler that raised them.

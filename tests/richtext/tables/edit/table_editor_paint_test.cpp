@@ -1,4 +1,4 @@
-// What tables in an editor paint: the dotted grid of invisible borders only where the table can be edited (not in a read-only editor such as the workstation's conclusion), the hatch under a cell editor that scrolls itself, cells of a cell selection painted and backed in the selection colour, and a cell editor showing what lies under its cell as the closed cell does.
+// What tables in an editor paint: the dotted grid of invisible borders only where the table can be edited (not in a read-only editor such as the workstation's conclusion), the hatch under a cell editor that scrolls itself, cells of a cell selection painted and backed in the selection colour, and a cell editor showing what lies under its cell and the page breaks in it as the closed cell does.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "platform/canvas.h"
@@ -6,6 +6,7 @@
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/background.h"
 #include "richtext/tables/paint/table_grid.h"
+#include "richtext/view/format/soft_page_breaks.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -563,6 +564,8 @@ TEST_F(TableEditorPaintTest, ACellEditorShowsWhatLiesUnderTheCellAsTheClosedCell
         for (const int scroll : {0, 3}) {
             SCOPED_TRACE(testing::Message() << c.Name << ", the host scrolled " << scroll << " steps under the editor");
             BuildHostWithTable(3, 2, 3, 30, QSize(400, 200));
+            Edit->Background().AssignImage(nullptr);
+            Edit->SetBackgroundStyle(bsNoBitmap);
             Edit->SetVScrollPos(0);
             Table().WriteColor(clNone);
             // The letter is typed on the cell's second line: what it repaints starts below the top.
@@ -600,4 +603,60 @@ TEST_F(TableEditorPaintTest, ACellEditorShowsWhatLiesUnderTheCellAsTheClosedCell
             Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
             EXPECT_TRUE(ScreenShowsAFreshPaint()) << "a letter typed";
         }
+}
+
+// A print layout of two pages placed its page break at the second paragraph of a cell: with page
+// breaks shown, the window read back with the cell's editor open shows the break on the line where
+// the closed cell shows it.
+TEST_F(TableEditorPaintTest, APageBreakInACellStaysShownWhileTheCellIsEdited)
+{
+    class TSecondPageAtTheSecondParagraph : public IDVPrintLayout
+    {
+    public:
+        int PageCount() const override { return 2; }
+        bool IsComplexSoftPageBreak(int) const override { return false; }
+        void AssignComplexSoftPageBreakToItem(int, TCustomDVFormattedData&) override { }
+        void GetFirstItemOnPageEx(int, int& ItemNo, int& OffsetInItem, int& ExtraData) const override
+        {
+            ItemNo = 1;
+            OffsetInItem = 1;
+            ExtraData = -1;
+        }
+    };
+    // The rows of the window's picture of Area in which the break's colour covers more than a
+    // quarter of Area's width (the text of the line above covers part of the break).
+    const auto breakRows = [this](const QRect& Area) {
+        const QImage shown = ShownOnScreen(*Edit).copy(Area);
+        std::vector<int> rows;
+        for (int y = 0; y < shown.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < shown.width(); ++x)
+                run += (shown.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+            if (run > shown.width() / 4)
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    Sheet.SoftPageBreakColor = clRed;
+    BuildHostWithTable(3, 2, 3, 10, QSize(400, 200));
+    Edit->Options = Edit->Options + dvoShowPageBreaks;
+    Table().Cells(1, 1)->AddNL(QStringLiteral("second line"), 0, 0);
+    Format();
+    TSecondPageAtTheSecondParagraph layout;
+    Table().Cells(1, 1)->AssignSoftPageBreak(layout, 2);
+    FocusHost(false);
+    Edit->viewport()->update();
+    QApplication::processEvents();
+    Table().EditCell(1, 1);
+    QApplication::processEvents();
+    ASSERT_NE(CellEditor(), nullptr);
+    CellEditor()->clearFocus();
+    QApplication::processEvents();
+    const QRect cell = CellEditor()->geometry();
+    const std::vector<int> open = breakRows(cell);
+    Table().CloseInplaceEditor(true);
+    QApplication::processEvents();
+    const std::vector<int> closed = breakRows(cell);
+    ASSERT_EQ(closed.size(), 1u) << "the closed cell shows the break";
+    EXPECT_EQ(open, closed);
 }
