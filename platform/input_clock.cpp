@@ -76,9 +76,12 @@ bool TInputClock::Agree(const TPress& one, const TPress& other, std::int64_t tic
 
 void TInputClock::Learn(const TPress& press, std::int64_t ticksPerMs)
 {
-    if (FDistance && std::abs(press.Distance - *FDistance) > MaxDelayMs * ticksPerMs)
+    if (FDistance && std::abs(press.Distance - *FDistance) > MaxDelayMs * ticksPerMs) {
         FPresses.clear();
-    if (FDistance && press.Distance > *FDistance + RaiseMs * ticksPerMs) {
+        FIsAgreed = false;
+    }
+    const std::int64_t raise = RaiseMs * ticksPerMs;
+    if (FDistance && press.Distance > *FDistance + raise) {
         const auto other = std::find_if(FPresses.begin(), FPresses.end(),
                                         [&](const TPress& p) { return Agree(p, press, ticksPerMs); });
         if (other != FPresses.end())
@@ -95,7 +98,18 @@ void TInputClock::Learn(const TPress& press, std::int64_t ticksPerMs)
             if (Agree(*one, *other, ticksPerMs))
                 agreed = std::min(agreed.value_or(one->Distance), std::min(one->Distance, other->Distance));
     }
-    FDistance = agreed.value_or(least);
+    if (!agreed) {
+        if (!FIsAgreed)
+            FDistance = least;
+        return;
+    }
+    // Keys held up alike by a busy program agree on more: only the windowing clock going back
+    // (far more) moves the distance up.
+    if (!FIsAgreed || *agreed > *FDistance + raise)
+        FDistance = agreed;
+    else
+        FDistance = std::min(*FDistance, *agreed);
+    FIsAgreed = true;
 }
 
 TInputClock& ProgramInputClock()

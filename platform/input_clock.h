@@ -20,16 +20,16 @@ class QInputEvent;
 // synthesized events), or one beyond what the clock's readings hold, says nothing; a key is never
 // timed after it was handled.
 //
-// Of the last Presses presses, the least distance that two of them, pressed apart, agree on
-// (within AgreeMs) is taken: keys held up by a stall are handled together though pressed apart and
-// agree on nothing, one key held up or lying leaves the others alone, and once the presses that
-// agreed on a distance have passed, the later ones show where it went. Until two presses agree, the
-// least any of them showed is taken (the first keys of a session are often held up): a stamp that
-// lies then moves no more than the keys until two agree. Two presses that agree on more than
-// RaiseMs above the learnt distance leave the presses before them out at once: the windowing clock
-// went back, as a busy program does not hold keys up that long by the same amount twice. A key
-// that shows a distance more than MaxDelayMs off either way (the windowing clock wrapped, jumped or
-// is another) starts the learning anew and counts as pressed when it is handled.
+// The distance is the least that two of the last Presses presses, pressed apart, agreed on (within
+// AgreeMs): keys held up by a stall are handled together though pressed apart and agree on nothing,
+// one key held up or lying leaves the others alone, and keys that a busy program holds up alike,
+// however many, never move it up. Until two presses agree, the least any of them showed is taken
+// (the first keys of a session are often held up): a stamp that lies then moves no more than the
+// keys until two agree. Two presses that agree on more than RaiseMs above the learnt distance
+// leave the presses before them out and move it up at once: the windowing clock went back, as a
+// busy program does not hold keys up that long by the same amount twice. A key that shows a
+// distance more than MaxDelayMs off either way (the windowing clock wrapped, jumped or is another)
+// starts the learning anew and counts as pressed when it is handled.
 class TInputClock
 {
 public:
@@ -67,6 +67,8 @@ private:
     // The last presses since the learning began, and the distance keys are timed with.
     std::deque<TPress> FPresses;
     std::optional<std::int64_t> FDistance;
+    // Whether two presses agreed on the distance since the learning began.
+    bool FIsAgreed = false;
     quint64 FLastStamp = 0;
 };
 

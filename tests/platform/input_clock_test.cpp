@@ -135,21 +135,21 @@ TEST(InputClock, AKeyWhoseStampLiesMovesTheDistanceOnlyWhenAnotherKeyShowsTheSam
     }
 }
 
-// The windowing clock falls 30 ms behind for good, as far as a key held up shows: the keys are
-// timed by the distance the presses before showed until those have passed, and then by the new one.
-TEST(InputClock, FollowsTheWindowingClockOnceThePressesThatShowedItHavePassed)
+// A loaded machine holds every key up by some 15 to 20 ms, far more keys in a row than the clock
+// keeps: they are timed from their stamps by the distance the prompt keys showed, never by the
+// distance the held-up keys agree on; a key handled at once still shows the distance.
+TEST(InputClock, KeysHeldUpAlikeForLongAreTimedFromTheirStamps)
 {
     TInputClock clock([] { return std::int64_t(0); });
     EXPECT_EQ(clock.TimeOf(500000, Ticks(100000)), Ticks(100000));
     EXPECT_EQ(clock.TimeOf(501000, Ticks(101000)), Ticks(101000));
-    for (std::int64_t key = 0; key < 10; ++key) {
+    for (std::int64_t key = 0; key < 3 * static_cast<std::int64_t>(TInputClock::Presses); ++key) {
         SCOPED_TRACE(key);
-        const std::int64_t handled = 102000 + 1000 * key;
-        const std::int64_t timed = clock.TimeOf(static_cast<quint64>(502000 - 30 + 1000 * key), Ticks(handled));
-        // The two presses before the fall pass with the sixth key after it.
-        EXPECT_EQ(timed, Ticks(key < 6 ? handled - 30 : handled));
+        const std::int64_t pressed = 102000 + 700 * key;
+        EXPECT_EQ(clock.TimeOf(static_cast<quint64>(pressed + 400000), Ticks(pressed + 15 + key % 6)), Ticks(pressed));
     }
-    EXPECT_EQ(clock.TimeOf(512000 - 30, Ticks(113000)), Ticks(112000));
+    EXPECT_EQ(clock.TimeOf(530000, Ticks(130000)), Ticks(130000));
+    EXPECT_EQ(clock.TimeOf(530500, Ticks(131000)), Ticks(130500));
 }
 
 // A release says nothing the press did not: a key whose press and release both lie counts once.
