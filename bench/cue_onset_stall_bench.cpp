@@ -40,13 +40,8 @@ struct TPlayedCue
 int PlayCues(int cues)
 {
     TSoundCuePlayer player(QStringLiteral(PELMAR_SOURCE_DIR "/assets"));
-    QString problem = player.Open();
-    if (problem.isEmpty())
-        problem = player.WaitUntilPlaying();
-    if (!problem.isEmpty()) {
-        std::printf("the cue player cannot play: %s\n", qPrintable(problem));
+    if (!StartPlaying(player))
         return 1;
-    }
     Wait(500);
     std::printf("playing\n");
     for (int i = 0; i < cues; ++i) {
