@@ -72,6 +72,15 @@ function(pelmar_unity target)
   endif()
 endfunction()
 
+# pelmar_test_code(TARGET)
+# TARGET is a test, benchmark or fuzz replay program (or their support library): its sources are
+# compiled with PELMAR_TEST_CODE_OPTIMIZATION.
+function(pelmar_test_code target)
+  if(PELMAR_TEST_CODE_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${PELMAR_TEST_CODE_OPTIMIZATION})
+  endif()
+endfunction()
+
 # pelmar_glob(VAR DIR folder PATTERNS pattern... [EXCLUDE subfolder...])
 # The files of a folder and its subfolders that match the patterns, without those under the
 # excluded subfolders (given relative to the folder).
@@ -124,6 +133,7 @@ function(pelmar_test name)
   pelmar_link(${name} PRIVATE ${ARG_DEPS})
   pelmar_use_pch(${name} TEST)
   pelmar_unity(${name})
+  pelmar_test_code(${name})
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
