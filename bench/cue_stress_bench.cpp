@@ -103,13 +103,8 @@ int main(int argc, char** argv)
         return 1;
     const QString assets = QStringLiteral(PELMAR_SOURCE_DIR "/assets");
     TSoundCuePlayer player(assets);
-    QString problem = player.Open();
-    if (problem.isEmpty())
-        problem = player.WaitUntilPlaying();
-    if (!problem.isEmpty()) {
-        std::printf("the cue player cannot play: %s\n", qPrintable(problem));
+    if (!StartPlaying(player))
         return 1;
-    }
     TSinkCue sink(assets);
     const double stopMs =
         FramesMs(static_cast<std::int64_t>(ReadWaveSamples(assets + "/stop.wav", Rate).size()));

@@ -403,13 +403,8 @@ void StartTimedTest(TXDriver& x)
 std::optional<double> CaptureDelayMs(const TMonitorRecorder& recorder)
 {
     TSoundCuePlayer player(QStringLiteral(PELMAR_SOURCE_DIR "/assets"));
-    QString problem = player.Open();
-    if (problem.isEmpty())
-        problem = player.WaitUntilPlaying();
-    if (!problem.isEmpty()) {
-        std::printf("the cue player cannot play: %s\n", qPrintable(problem));
+    if (!StartPlaying(player))
         return std::nullopt;
-    }
     Wait(500);
     const std::size_t before = FindSounds(recorder.Samples()).size();
     std::vector<std::int64_t> onsets;

@@ -1,5 +1,6 @@
 #include "sound_bench_support.h"
 
+#include "app/screening/pelmar/cue_player.h"
 #include "app/screening/pelmar/wave_samples.h"
 #include "platform/fast_timer.h"
 #include "tests/support/sound_server.h"
@@ -23,6 +24,16 @@ bool StartRecording(const TPrivateSoundServer& server, TMonitorRecorder& recorde
         return false;
     }
     return true;
+}
+
+bool StartPlaying(TSoundCuePlayer& player)
+{
+    QString problem = player.Open();
+    if (problem.isEmpty())
+        problem = player.WaitUntilPlaying();
+    if (!problem.isEmpty())
+        std::printf("the cue player cannot play: %s\n", qPrintable(problem));
+    return problem.isEmpty();
 }
 
 void Wait(int ms)

@@ -15,9 +15,12 @@
 
 class TMonitorRecorder;
 class TPrivateSoundServer;
+class TSoundCuePlayer;
 
 // Whether the private sound server runs and its recording started; prints why not.
 bool StartRecording(const TPrivateSoundServer& server, TMonitorRecorder& recorder);
+// Whether the cue player opened its stream and plays at the device's pace; prints why not.
+bool StartPlaying(TSoundCuePlayer& player);
 // Runs the event loop for ms milliseconds.
 void Wait(int ms);
 // Stopwatch ticks (TFastTimer) in milliseconds.

@@ -62,46 +62,54 @@ std::int64_t TInputClock::TimeOf(quint64 stamp, std::int64_t handled)
     const std::int64_t stamped = static_cast<std::int64_t>(stamp) * ticksPerMs;
     if (stamp != FLastStamp) {
         FLastStamp = stamp;
-        Learn(stamp, handled - stamped, ticksPerMs);
+        Learn({stamp, handled - stamped}, ticksPerMs);
     }
     return std::min(handled, stamped + *FDistance);
 }
 
-void TInputClock::Learn(quint64 stamp, std::int64_t distance, std::int64_t ticksPerMs)
+bool TInputClock::Agree(const TPress& one, const TPress& other, std::int64_t ticksPerMs)
 {
-    const std::int64_t agree = AgreeMs * ticksPerMs;
-    if (!FDistance || std::abs(distance - *FDistance) > MaxDelayMs * ticksPerMs) {
-        FDistance = distance;
-        FIsConfirmed = false;
-        FCandidate.reset();
-        return;
-    }
-    const std::int64_t off = distance - *FDistance;
-    // Shown again, or by a key handled a little sooner: any other distance one key showed was wrong.
-    if (std::abs(off) <= agree) {
-        FDistance = std::min(*FDistance, distance);
-        FIsConfirmed = true;
-        FCandidate.reset();
-        return;
-    }
-    if (off < 0 && !FIsConfirmed) {
-        FDistance = distance;
-        FCandidate.reset();
-        return;
-    }
-    // A key held up a while: no sign of anything else.
-    if (off > 0 && off <= RaiseMs * ticksPerMs)
-        return;
-    // Further off: taken once another key, pressed apart from this one, shows the same.
     const quint64 apart = 2 * static_cast<quint64>(AgreeMs);
-    if (FCandidate && std::abs(distance - FCandidate->Distance) <= agree &&
-        (stamp > FCandidate->Stamp ? stamp - FCandidate->Stamp : FCandidate->Stamp - stamp) > apart) {
-        FDistance = std::min(distance, FCandidate->Distance);
-        FIsConfirmed = true;
-        FCandidate.reset();
+    return std::abs(one.Distance - other.Distance) <= AgreeMs * ticksPerMs &&
+           (one.Stamp > other.Stamp ? one.Stamp - other.Stamp : other.Stamp - one.Stamp) > apart;
+}
+
+void TInputClock::Learn(const TPress& press, std::int64_t ticksPerMs)
+{
+    if (FDistance && std::abs(press.Distance - *FDistance) > MaxDelayMs * ticksPerMs) {
+        FPresses.clear();
+        FIsAgreed = false;
+    }
+    const std::int64_t raise = RaiseMs * ticksPerMs;
+    if (FDistance && press.Distance > *FDistance + raise) {
+        const auto other = std::find_if(FPresses.begin(), FPresses.end(),
+                                        [&](const TPress& p) { return Agree(p, press, ticksPerMs); });
+        if (other != FPresses.end())
+            FPresses.erase(FPresses.begin(), other);
+    }
+    FPresses.push_back(press);
+    if (FPresses.size() > Presses)
+        FPresses.pop_front();
+    std::optional<std::int64_t> agreed;
+    std::int64_t least = press.Distance;
+    for (auto one = FPresses.begin(); one != FPresses.end(); ++one) {
+        least = std::min(least, one->Distance);
+        for (auto other = one + 1; other != FPresses.end(); ++other)
+            if (Agree(*one, *other, ticksPerMs))
+                agreed = std::min(agreed.value_or(one->Distance), std::min(one->Distance, other->Distance));
+    }
+    if (!agreed) {
+        if (!FIsAgreed)
+            FDistance = least;
         return;
     }
-    FCandidate = TCandidate{distance, stamp};
+    // Keys held up alike by a busy program agree on more: only the windowing clock going back
+    // (far more) moves the distance up.
+    if (!FIsAgreed || *agreed > *FDistance + raise)
+        FDistance = agreed;
+    else
+        FDistance = std::min(*FDistance, *agreed);
+    FIsAgreed = true;
 }
 
 TInputClock& ProgramInputClock()

@@ -74,13 +74,24 @@ TEST(InputClock, AKeyWhoseStampLiesMovesTheDistanceOnlyWhenAnotherKeyShowsTheSam
           {"and a Space pressed in a stall", 503698, 108000, 103698},
           {"and the key after it", 509000, 109000, 109000}}},
         // Before a second key showed the distance, one key handled sooner moves it (the first keys
-        // of a session are often held up): a lying stamp then shifts keys until two of them agree.
+        // of a session are often held up): a lying stamp then shifts the keys until two agree.
         {"one stamp 5 s ahead before the distance was shown twice",
          {{"handled at once", 500000, 100000, 100000},
           {"its stamp 5 s ahead: timed when handled", 506000, 101000, 101000},
-          {"the next key is timed by that distance", 502000, 102001, 97000},
-          {"a key pressed apart shows the same distance as the one before: it is taken", 503000, 103001, 103001},
-          {"a key pressed in a stall", 503500, 106000, 103501}}},
+          {"the next key shows the distance of the first", 502000, 102001, 102000},
+          {"and the one after it", 503000, 103001, 103000},
+          {"a key pressed in a stall", 503500, 106000, 103500}}},
+        {"the first stamp 30 ms ahead",
+         {{"its stamp 30 ms ahead: timed when handled", 500030, 100000, 100000},
+          {"handled at once: timed by the distance the first showed", 501000, 101000, 100970},
+          {"handled at once again: two keys agree", 502000, 102000, 102000},
+          {"a key pressed in a stall", 502500, 105000, 102500}}},
+        {"the windowing clock went 2 s back",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101000, 101000},
+          {"the first key after it: timed by the distance before", 500000, 102000, 100000},
+          {"the second shows the same: the new distance is taken", 501000, 103000, 103000},
+          {"and keys are timed from it", 501500, 106000, 103500}}},
         {"the windowing clock jumped 5 s ahead",
          {{"handled at once", 500000, 100000, 100000},
           {"handled at once again", 501000, 101000, 101000},
@@ -122,6 +133,23 @@ TEST(InputClock, AKeyWhoseStampLiesMovesTheDistanceOnlyWhenAnotherKeyShowsTheSam
             EXPECT_EQ(clock.TimeOf(step.Stamp, Ticks(step.Handled)), Ticks(step.Expected));
         }
     }
+}
+
+// A loaded machine holds every key up by some 15 to 20 ms, far more keys in a row than the clock
+// keeps: they are timed from their stamps by the distance the prompt keys showed, never by the
+// distance the held-up keys agree on; a key handled at once still shows the distance.
+TEST(InputClock, KeysHeldUpAlikeForLongAreTimedFromTheirStamps)
+{
+    TInputClock clock([] { return std::int64_t(0); });
+    EXPECT_EQ(clock.TimeOf(500000, Ticks(100000)), Ticks(100000));
+    EXPECT_EQ(clock.TimeOf(501000, Ticks(101000)), Ticks(101000));
+    for (std::int64_t key = 0; key < 3 * static_cast<std::int64_t>(TInputClock::Presses); ++key) {
+        SCOPED_TRACE(key);
+        const std::int64_t pressed = 102000 + 700 * key;
+        EXPECT_EQ(clock.TimeOf(static_cast<quint64>(pressed + 400000), Ticks(pressed + 15 + key % 6)), Ticks(pressed));
+    }
+    EXPECT_EQ(clock.TimeOf(530000, Ticks(130000)), Ticks(130000));
+    EXPECT_EQ(clock.TimeOf(530500, Ticks(131000)), Ticks(130500));
 }
 
 // A release says nothing the press did not: a key whose press and release both lie counts once.

@@ -28,11 +28,11 @@
 namespace {
 
 // Asked of the device: room for about 250 ms ahead, so a loaded machine does not let the stream
-// run dry; the cue's timing comes from the reported output time, not from the request.
+// run dry; the cue's timing comes from when the device asks for samples and what it reports, not
+// from the request.
 constexpr double WantedLatency = 0.25;
-// Buffers that the device reports sounding this much later than the stream's position allows
-// mean it played a gap: the stream ran dry (a sound server then waits to refill, tens of
-// milliseconds, while its reports alone stray by a few).
+// A buffer handed over this long after its first sample should have sounded shows that the stream
+// ran dry (the device asks for samples within a few milliseconds of when it should).
 constexpr double GapSeconds = 0.010;
 // A stream the device has let go (the device or its sound server is gone) is lost. One it keeps may
 // go unasked for samples a while, on a busy machine or while the program is held up, and plays on
@@ -94,7 +94,7 @@ struct TSoundCuePlayer::TImpl
     // Written by the reader.
     std::atomic<std::uint64_t> OnsetSerial{0};
     std::atomic<std::int64_t> Onset{0};
-    // Gaps the output times showed.
+    // The times the stream ran dry.
     std::atomic<int> Underruns{0};
     // Frames handed out since Open.
     std::atomic<std::int64_t> HandedOut{0};
@@ -115,8 +115,6 @@ struct TSoundCuePlayer::TImpl
     std::size_t Position = 0;
     bool IsLooping = false;
     std::optional<TOutputClock> Clock;
-    // The stream position of the last started cue's first sample while the cue sounds.
-    std::optional<std::int64_t> CueFrame;
 
     // Hands out frameCount samples from outputTime on (seconds of the stream's clock, which at
     // this moment reads currentTime).
@@ -129,13 +127,9 @@ struct TSoundCuePlayer::TImpl
         };
         const int gaps = Clock->Gaps();
         outputTime = Clock->Next(outputTime, static_cast<std::int64_t>(frameCount), currentTime);
-        const std::int64_t first = HandedOut.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
-        if (Clock->Gaps() != gaps) {
+        HandedOut.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
+        if (Clock->Gaps() != gaps)
             Underruns.fetch_add(1, std::memory_order_relaxed);
-            // A cue whose first sample came after the gap sounds that much later than was noted.
-            if (CueFrame && *CueFrame >= Clock->GapStart())
-                Onset.store(counterAt(Clock->TimeOf(*CueFrame)), std::memory_order_relaxed);
-        }
 
         const std::uint64_t request = Request.load(std::memory_order_acquire);
         if (request != SeenRequest) {
@@ -144,9 +138,7 @@ struct TSoundCuePlayer::TImpl
             Playing = isCue ? &Cue : &Stop;
             IsLooping = isCue;
             Position = 0;
-            CueFrame.reset();
             if (isCue) {
-                CueFrame = first;
                 Onset.store(counterAt(outputTime), std::memory_order_relaxed);
                 OnsetSerial.store(request, std::memory_order_release);
             }
@@ -169,7 +161,7 @@ struct TSoundCuePlayer::TImpl
                         PaStreamCallbackFlags flags, void* user)
     {
         // The underflow flag is not taken: through a sound server it is raised where nothing
-        // was missed, while the output times show every real gap.
+        // was missed, while a buffer asked for after it should have sounded shows every gap.
         auto* impl = static_cast<TImpl*>(user);
         const double current = time->currentTime > 0 ? time->currentTime : Pa_GetStreamTime(impl->Stream);
         impl->Fill(static_cast<float*>(output), frameCount, time->outputBufferDacTime, current);
@@ -366,7 +358,6 @@ void TSoundCuePlayer::ReleaseStream()
     FImpl->HandedOut = 0;
     FImpl->SeenRequest = FImpl->Request.load();
     FImpl->Playing = nullptr;
-    FImpl->CueFrame.reset();
     FImpl->Clock.reset();
 }
 

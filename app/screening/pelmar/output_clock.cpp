@@ -1,69 +1,95 @@
 #include "app/screening/pelmar/output_clock.h"
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 #include <vector>
 
-double TOutputClock::Estimate(std::int64_t position) const
+namespace {
+
+// Where most of values agree: the median of those within AgreeSeconds of the middle of the
+// shortest span that holds more than half of them (values not empty; sorted here).
+double Agreement(std::vector<double>& values)
 {
-    std::vector<double> sorted;
-    for (const TOffset& o : FOffsets)
-        sorted.push_back(o.Offset);
-    const auto quartile = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * 3 / 4);
-    std::nth_element(sorted.begin(), quartile, sorted.end());
-    return IsHeld(position) ? std::min(*quartile, FDry->Offset) : *quartile;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2 + 1;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i + half <= values.size(); ++i)
+        if (values[i + half - 1] - values[i] < values[first + half - 1] - values[first])
+            first = i;
+    const double middle = values[first + half / 2];
+    const auto from = std::lower_bound(values.begin(), values.end(), middle - TOutputClock::AgreeSeconds);
+    const auto to = std::upper_bound(values.begin(), values.end(), middle + TOutputClock::AgreeSeconds);
+    const std::ptrdiff_t count = to - from;
+    return (from[(count - 1) / 2] + from[count / 2]) / 2;
 }
 
-bool TOutputClock::IsHeld(std::int64_t position) const
-{
-    return FDry && position - FDry->Position < static_cast<std::int64_t>(HoldSeconds * FRate);
-}
+} // namespace
 
 double TOutputClock::Next(double reportedTime, std::int64_t frames, double currentTime)
 {
     const std::int64_t position = FPosition;
-    const double seconds = static_cast<double>(position) / FRate;
     FPosition += frames;
-    const double offset = reportedTime - seconds;
-    if (FOffsets.empty()) {
-        FOffsets.push_back({position, offset});
-        return reportedTime;
-    }
-    if (TimeOf(position) < currentTime - FGapSeconds) {
+    if (!FIsStarted) {
+        FIsStarted = true;
+        Restart(position, reportedTime, currentTime);
+    } else if (TimeOf(position) < currentTime - FGapSeconds) {
         // The stream ran dry: the samples sound from the device's report on, never before now.
         ++FGaps;
-        FGapStart = position;
-        FOffsets.assign(1, {position, std::max(reportedTime, currentTime) - seconds});
-        FDry = FOffsets.front();
-        return TimeOf(position);
+        Restart(position, reportedTime, currentTime);
+    } else {
+        // The room is full once the device asks for a buffer no sooner than half the one before
+        // it plays.
+        if (FIsFilling &&
+            currentTime - FLastHandedOver >= 0.5 * static_cast<double>(position - FLastPosition) / FRate) {
+            FIsFilling = false;
+            FStartUntil = position + static_cast<std::int64_t>(WindowSeconds * FRate);
+        }
+        if (!FIsFilling)
+            Learn(position, reportedTime, currentTime);
     }
-    const double before = Estimate(position);
-    FOffsets.push_back({position, offset});
-    const auto window = static_cast<std::int64_t>(WindowSeconds * FRate);
-    while (FOffsets.size() > Recent && FOffsets.front().Position < position - window)
-        FOffsets.pop_front();
-    const std::size_t recent = std::min(Recent, FOffsets.size());
-    std::vector<double> last;
-    for (auto o = FOffsets.end() - static_cast<std::ptrdiff_t>(recent); o != FOffsets.end(); ++o)
-        last.push_back(o->Offset);
-    std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(recent / 2), last.end());
-    const double recentMedian = last[recent / 2];
-    if (recentMedian - before > FGapSeconds && !IsHeld(position)) {
-        // The samples sound later from the first recent buffer on whose reports mostly say the
-        // gap (a report far off either way does not); the offsets before it no longer count.
-        ++FGaps;
-        const auto saysGap = [&](const TOffset& o) { return std::abs(o.Offset - recentMedian) <= FGapSeconds; };
-        for (auto o = FOffsets.end() - static_cast<std::ptrdiff_t>(recent); o != FOffsets.end(); ++o)
-            if (saysGap(*o) && std::count_if(o, FOffsets.end(), saysGap) * 2 > FOffsets.end() - o) {
-                FGapStart = o->Position;
-                break;
-            }
-        FOffsets.assign(1, {position, recentMedian});
-    }
+    FLastPosition = position;
+    FLastHandedOver = currentTime;
     return TimeOf(position);
+}
+
+void TOutputClock::Restart(std::int64_t position, double reportedTime, double currentTime)
+{
+    FStart = std::max(reportedTime, currentTime) - static_cast<double>(position) / FRate;
+    FIsFilling = true;
+    FStartUntil = std::numeric_limits<std::int64_t>::max();
+    FHandedOver.clear();
+}
+
+void TOutputClock::Learn(std::int64_t position, double reportedTime, double currentTime)
+{
+    const double seconds = static_cast<double>(position) / FRate;
+    const TOffset handedOver{position, currentTime - seconds};
+    while (!FHandedOver.empty() && FHandedOver.back().Offset >= handedOver.Offset)
+        FHandedOver.pop_back();
+    FHandedOver.push_back(handedOver);
+    while (FHandedOver.front().Position < position - static_cast<std::int64_t>(WindowSeconds * FRate))
+        FHandedOver.pop_front();
+
+    if (!FLeads.empty() && position - FLeads.back().Position < FRate / 20)
+        return;
+    FLeads.push_back({position, reportedTime - seconds - FHandedOver.front().Offset});
+    while (FLeads.front().Position < position - static_cast<std::int64_t>(LeadSeconds * FRate))
+        FLeads.pop_front();
+    FLeadValues.clear();
+    for (const TOffset& lead : FLeads)
+        FLeadValues.push_back(lead.Offset);
+    FLead = Agreement(FLeadValues);
+}
+
+double TOutputClock::Offset() const
+{
+    if (FHandedOver.empty())
+        return FStart;
+    const double offset = FHandedOver.front().Offset + FLead;
+    return FLastPosition < FStartUntil ? std::min(offset, FStart) : offset;
 }
 
 double TOutputClock::TimeOf(std::int64_t position) const
 {
-    return Estimate(position) + static_cast<double>(position) / FRate;
+    return Offset() + static_cast<double>(position) / FRate;
 }
