@@ -57,8 +57,8 @@ TPrinterSources ReadPaperSources(const QString& Printer)
 class TPdfFileJob
 {
 public:
-    // The bytes of a job written straight into its file. The first write the system refuses ends the
-    // writing and keeps its error code; the file is forced to the disk when the job ends.
+    // The bytes of a job written into its file in blocks. The first write the system refuses ends
+    // the writing and keeps its error code; the file is forced to the disk when the job ends.
     class TFileSink : public QIODevice
     {
     public:
@@ -80,9 +80,10 @@ public:
         }
         // The error code of the first write refused (0: none).
         int Error() const { return FError; }
-        // Forces the file to the disk and closes it; answers Error().
+        // Writes what is held, forces the file to the disk and closes it; answers Error().
         int Finish()
         {
+            WriteHeld();
             // A file system that cannot force its files to the disk (EINVAL) has them where it keeps them.
             if (FError == 0 && ::fsync(FHandle) != 0 && errno != EINVAL)
                 FError = errno;
@@ -98,21 +99,33 @@ public:
         qint64 readData(char*, qint64) override { return -1; }
         qint64 writeData(const char* Data, qint64 Size) override
         {
-            for (qint64 left = Size; left > 0 && FError == 0;) {
-                const ssize_t written = ::write(FHandle, Data, static_cast<size_t>(left));
-                if (written < 0 && errno != EINTR)
-                    FError = errno;
-                if (written > 0) {
-                    Data += written;
-                    left -= written;
-                }
-            }
+            FHeld.append(Data, Size);
+            if (FHeld.size() >= BlockBytes)
+                WriteHeld();
             return FError == 0 ? Size : -1;
         }
 
     private:
+        static constexpr qsizetype BlockBytes = 256 * 1024;
+
+        void WriteHeld()
+        {
+            const char* data = FHeld.constData();
+            for (qsizetype left = FHeld.size(); left > 0 && FError == 0;) {
+                const ssize_t written = ::write(FHandle, data, static_cast<size_t>(left));
+                if (written < 0 && errno != EINTR)
+                    FError = errno;
+                if (written > 0) {
+                    data += written;
+                    left -= written;
+                }
+            }
+            FHeld.clear();
+        }
+
         int FHandle = -1;
         int FError = 0;
+        QByteArray FHeld;
     };
 
     TPdfFileJob() : Writer(&Sink) { }
