@@ -870,7 +870,8 @@ public:
         Opened.push_back(QUrl::fromLocalFile(fileName));
         if (!Never)
             QTimer::singleShot(300, &FAnswers, [OnFailure, OnEnded] {
-                OnEnded();
+                if (OnEnded)
+                    OnEnded();
                 OnFailure();
             });
         return true;
