@@ -14,6 +14,7 @@
 #include "tests/support/full_filesystem.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +33,26 @@ namespace {
 
 class Screenshots : public TesteeDatabaseTest
 {
+};
+
+// The program's own message boxes in place of the recorder while it lives, their buttons in
+// Russian as the program shows them.
+class TRealMessageBoxes
+{
+public:
+    TRealMessageBoxes() : FRecorder(SetMessageBoxHandler(nullptr)), FRussian(InstallToolkitTranslations(*qApp)) {}
+    ~TRealMessageBoxes()
+    {
+        if (FRussian)
+            QCoreApplication::removeTranslator(FRussian);
+        SetMessageBoxHandler(FRecorder);
+    }
+    TRealMessageBoxes(const TRealMessageBoxes&) = delete;
+    TRealMessageBoxes& operator=(const TRealMessageBoxes&) = delete;
+
+private:
+    TMessageBoxHandler* FRecorder;
+    QTranslator* FRussian;
 };
 
 TEST_F(Screenshots, Questionnaire)
@@ -100,14 +121,7 @@ TEST_F(Screenshots, StoreThatCannotBeginAndAnErrorOfACommand)
 {
     const TGuardReportHook formerHook = InstallErrorReport();
     const auto restoreHook = OnScopeExit([&formerHook] { SetGuardReportHook(formerHook); });
-    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
-    const auto restoreBoxes = OnScopeExit([recorder] { SetMessageBoxHandler(recorder); });
-    // The buttons in Russian, as the program shows them.
-    QTranslator* russian = InstallToolkitTranslations(*qApp);
-    const auto restoreButtons = OnScopeExit([russian] {
-        if (russian)
-            QCoreApplication::removeTranslator(russian);
-    });
+    const TRealMessageBoxes boxes;
     QStringList shown;
     // Grabs each box as it comes up and answers No where it may, Ok elsewhere.
     QTimer grabber;
@@ -145,13 +159,7 @@ TEST_F(Screenshots, AnswersOnAFullDisk)
     TScopedEnvironment environment;
     environment.Set("HOME", home.Path());
     environment.Set("XDG_CONFIG_HOME", home.MakeDir(".config"));
-    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
-    const auto restoreBoxes = OnScopeExit([recorder] { SetMessageBoxHandler(recorder); });
-    QTranslator* russian = InstallToolkitTranslations(*qApp);
-    const auto restoreButtons = OnScopeExit([russian] {
-        if (russian)
-            QCoreApplication::removeTranslator(russian);
-    });
+    const TRealMessageBoxes boxes;
     QStringList shown;
     QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout, [&] {
@@ -197,11 +205,12 @@ TEST_F(Screenshots, UnreadableInstructionAndAPrintToAFullDisk)
 {
     const TGuardReportHook formerHook = InstallErrorReport();
     const auto restoreHook = OnScopeExit([&formerHook] { SetGuardReportHook(formerHook); });
-    TMessageBoxHandler* recorder = SetMessageBoxHandler(nullptr);
-    const auto restoreBoxes = OnScopeExit([recorder] { SetMessageBoxHandler(recorder); });
+    const TRealMessageBoxes boxes;
     TTempDir app;
     app.MakeDir("Instr.rtf");
     QStringList shown;
+    QElapsedTimer waiting;
+    waiting.start();
     QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -212,7 +221,9 @@ TEST_F(Screenshots, UnreadableInstructionAndAPrintToAFullDisk)
             GrabScreenshot(*box, shown.isEmpty() ? "instruction-unreadable-message" : "print-to-a-full-disk");
             shown << box->text();
             box->accept();
-        } else if (auto* instruction = qobject_cast<TInstr_Form*>(modal); instruction && !shown.isEmpty()) {
+        } else if (auto* instruction = qobject_cast<TInstr_Form*>(modal);
+                   instruction && (!shown.isEmpty() || waiting.hasExpired(5000))) {
+            // Told, or (a message that never comes) given up on: the window is closed.
             instruction->BeginTesting_But->click();
         }
     });
