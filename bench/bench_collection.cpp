@@ -1,8 +1,11 @@
 #include "bench_collection.h"
 
 #include "app/data/main_data_module.h"
+#include "platform/local_drive.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -93,5 +96,18 @@ bool MakeCollection(const QString& dataFolder, int count, bool results)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
+    return true;
+}
+
+bool OpenPortableCollection(const QString& dataFolder, int count, bool results)
+{
+    if (!MakeCollection(dataFolder, count, results))
+        return false;
+    SetLocalDriveProbe([](const QString&) { return true; });
+    QFile marker(QDir(dataFolder).filePath(QStringLiteral("portable")));
+    if (!marker.open(QIODevice::WriteOnly) || !InitDataModule(dataFolder)) {
+        std::fprintf(stderr, "could not open the collection in %s\n", qPrintable(dataFolder));
+        return false;
+    }
     return true;
 }

@@ -24,3 +24,8 @@ public:
 // also has answers of both tests (dated, varied from testee to testee). False (the cause on
 // the error output) when it fails.
 bool MakeCollection(const QString& dataFolder, int count, bool results = false);
+
+// Makes the collection as MakeCollection does with dataFolder as a portable program's folder (the
+// "portable" marker beside the databases, which count as on a local drive) and connects the
+// program's data module to it. False (the cause on the error output) when it fails.
+bool OpenPortableCollection(const QString& dataFolder, int count, bool results = false);

@@ -86,15 +86,29 @@ protected:
 
 } // namespace
 
-void RunBusy(const std::function<void()>& work)
+TBusyCursor::TBusyCursor(Qt::CursorShape Shape)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    auto restoreCursor = OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
-    const TUserRequestDrop drop;
+    QGuiApplication::setOverrideCursor(QCursor(Shape));
     // Twice: the first brings what the window system answers to the requests already made (the
     // parts of windows a closed menu uncovered), the second the paint that answers it.
     QGuiApplication::sync();
     QGuiApplication::sync();
+}
+
+void TBusyCursor::Release()
+{
+    if (!FHeld)
+        return;
+    FHeld = false;
+    // A program ending takes its cursors with it.
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void RunBusy(const std::function<void()>& work)
+{
+    const TUserRequestDrop drop;
+    const TBusyCursor busy;
 
     // The window's thread serves until the work is done, also when the program has asked every
     // event loop to end meanwhile (it is closing): the work still holds what it was given.

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/code_page.h"
+#include "platform/whole_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -126,7 +127,7 @@ bool TIniFile::Save(const std::vector<TLine>& lines) const
     const QByteArray bytes = LinesText(lines);
     if (file.write(bytes) != bytes.size())
         return false;
-    return file.commit();
+    return CommitWhole(file);
 }
 
 void TIniFile::BuildIndex() const

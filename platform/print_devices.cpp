@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QtPrintSupport/private/qcups_p.h>
 #include <QtPrintSupport/private/qprintdevice_p.h>
@@ -9,7 +10,12 @@
 #include <QtPrintSupport/qpa/qplatformprintersupport.h>
 #include <QtPrintSupport/qpa/qplatformprintplugin.h>
 
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +52,87 @@ TPrinterSources ReadPaperSources(const QString& Printer)
 }
 
 } // namespace
+
+// One job to a PDF file: its writer and the file it writes into.
+class TPdfFileJob
+{
+public:
+    // The bytes of a job written into its file in blocks. The first write the system refuses ends
+    // the writing and keeps its error code; the file is forced to the disk when the job ends.
+    class TFileSink : public QIODevice
+    {
+    public:
+        ~TFileSink() override
+        {
+            if (FHandle >= 0)
+                ::close(FHandle);
+        }
+
+        // Creates (or empties) the file; false with Error() set when the system refuses it.
+        bool Create(const QString& FileName)
+        {
+            FHandle = ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (FHandle < 0) {
+                FError = errno;
+                return false;
+            }
+            return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        }
+        // The error code of the first write refused (0: none).
+        int Error() const { return FError; }
+        // Writes what is held, forces the file to the disk and closes it; answers Error().
+        int Finish()
+        {
+            WriteHeld();
+            // A file system that cannot force its files to the disk (EINVAL) has them where it keeps them.
+            if (FError == 0 && ::fsync(FHandle) != 0 && errno != EINVAL)
+                FError = errno;
+            if (::close(FHandle) != 0 && FError == 0 && errno != EINTR)
+                FError = errno;
+            FHandle = -1;
+            close();
+            return FError;
+        }
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* Data, qint64 Size) override
+        {
+            FHeld.append(Data, Size);
+            if (FHeld.size() >= BlockBytes)
+                WriteHeld();
+            return FError == 0 ? Size : -1;
+        }
+
+    private:
+        static constexpr qsizetype BlockBytes = 256 * 1024;
+
+        void WriteHeld()
+        {
+            const char* data = FHeld.constData();
+            for (qsizetype left = FHeld.size(); left > 0 && FError == 0;) {
+                const ssize_t written = ::write(FHandle, data, static_cast<size_t>(left));
+                if (written < 0 && errno != EINTR)
+                    FError = errno;
+                if (written > 0) {
+                    data += written;
+                    left -= written;
+                }
+            }
+            FHeld.clear();
+        }
+
+        int FHandle = -1;
+        int FError = 0;
+        QByteArray FHeld;
+    };
+
+    TPdfFileJob() : Writer(&Sink) { }
+
+    TFileSink Sink;
+    QPdfWriter Writer;
+};
 
 QImage DeviceImage(QSize Size, QSize PixelsPerInch)
 {
@@ -164,17 +251,48 @@ void TQtPrintDevice::SetPaperSource(int Index)
 
 QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)
 {
+    FFileFailure = {};
     FPrinter.setDocName(Settings.Title);
     FPrinter.setCopyCount(Settings.Copies);
     FPrinter.setCollateCopies(Settings.Collate);
-    // A file is written beside its place and put there when the job ends, so that a job that fails
-    // leaves neither a part of a file nor less of the file it was to replace.
     FFileName = IsPdf() ? FPrinter.outputFileName() : QString();
     if (!FFileName.isEmpty())
-        FPrinter.setOutputFileName(FFileName + PartialSuffix);
+        return BeginPdfJob(Settings);
     FPainter = std::make_unique<QPainter>();
     if (!FPainter->begin(&FPrinter)) {
         FPainter.reset();
+        return nullptr;
+    }
+    FPainter->save();
+    return FPainter.get();
+}
+
+QPainter* TQtPrintDevice::BeginPdfJob(const TPrintJobSettings& Settings)
+{
+    // A file is written beside its place and put there when the job ends, so that a job that fails
+    // leaves neither a part of a file nor less of the file it was to replace.
+    FPdfJob = std::make_unique<TPdfFileJob>();
+    if (!FPdfJob->Sink.Create(FFileName + PartialSuffix)) {
+        const int error = FPdfJob->Sink.Error();
+        FPdfJob.reset();
+        FFileFailure = {FFileName, error};
+        FFileName.clear();
+        return nullptr;
+    }
+    QPdfWriter& writer = FPdfJob->Writer;
+    writer.setResolution(FPrinter.resolution());
+    writer.setPageLayout(FPrinter.pageLayout());
+    writer.setPdfVersion(FPrinter.pdfVersion());
+    writer.setTitle(Settings.Title);
+    writer.setCreator(FPrinter.creator());
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(&writer) || FPdfJob->Sink.Error() != 0) {
+        const int error = FPdfJob->Sink.Error();
+        if (FPainter->isActive())
+            FPainter->end();
+        FPainter.reset();
+        if (error != 0)
+            FailFile(error);
         DropPartialFile();
         return nullptr;
     }
@@ -182,12 +300,18 @@ QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)
     return FPainter.get();
 }
 
+bool TQtPrintDevice::FailFile(int ErrorCode)
+{
+    FFileFailure = {FFileName, ErrorCode};
+    return false;
+}
+
 void TQtPrintDevice::DropPartialFile()
 {
+    FPdfJob.reset();
     if (FFileName.isEmpty())
         return;
     QFile::remove(FFileName + PartialSuffix);
-    FPrinter.setOutputFileName(FFileName);
     FFileName.clear();
 }
 
@@ -196,10 +320,18 @@ QPainter* TQtPrintDevice::NewPage()
     if (!FPainter)
         return nullptr;
     FPainter->restore();
-    if (!FPrinter.newPage())
-        return nullptr;
+    bool isNext = true;
+    if (FPdfJob) {
+        // The page before is written out now: a file that did not take it fails the job.
+        isNext = FPdfJob->Writer.newPage() && FPdfJob->Sink.Error() == 0;
+        if (!isNext)
+            FailFile(FPdfJob->Sink.Error() != 0 ? FPdfJob->Sink.Error() : EIO);
+    } else {
+        isNext = FPrinter.newPage();
+    }
+    // A refused page leaves the painter as it was for the job's abort.
     FPainter->save();
-    return FPainter.get();
+    return isNext ? FPainter.get() : nullptr;
 }
 
 bool TQtPrintDevice::EndDoc()
@@ -209,14 +341,16 @@ bool TQtPrintDevice::EndDoc()
     FPainter->restore();
     bool ended = FPainter->end();
     FPainter.reset();
-    if (!FFileName.isEmpty()) {
-        const QString partial = FFileName + PartialSuffix;
-        if (ended) {
-            QFile::remove(FFileName);
-            ended = QFile::rename(partial, FFileName);
-        }
-        DropPartialFile();
-    }
+    if (!FPdfJob)
+        return ended;
+    const int error = FPdfJob->Sink.Finish();
+    if (error != 0)
+        ended = FailFile(error);
+    // The whole file takes the place of the one it replaces at once.
+    if (ended && ::rename(QFile::encodeName(FFileName + PartialSuffix).constData(),
+                          QFile::encodeName(FFileName).constData()) != 0)
+        ended = FailFile(errno);
+    DropPartialFile();
     return ended;
 }
 
@@ -224,7 +358,8 @@ void TQtPrintDevice::Abort()
 {
     if (!FPainter)
         return;
-    FPrinter.abort();
+    if (!FPdfJob)
+        FPrinter.abort();
     if (FPainter->isActive()) {
         FPainter->restore();
         FPainter->end();

@@ -13,10 +13,15 @@
 #include <vector>
 
 // A print queue (by name), or a PDF file when the name is "PDF" or no queue is given. The paper
-// keeps the queue's unprintable margins; a PDF file has none. The paper sources are the queue's
+// keeps the queue's unprintable margins; a PDF file has none. Each job to a PDF file is written
+// by a PDF writer of its own straight into the file beside its place, forced to the disk and put
+// in place when it ends whole; a write the system refuses fails the job (FileFailure says why),
+// and the next job starts afresh. The paper sources are the queue's
 // input slots, its default chosen at first; a PDF file has one, the automatic source. They are
 // those of the printer printed to now: after the print dialog turned the device to another queue
 // or to a PDF file, that printer's.
+class TPdfFileJob;
+
 class TQtPrintDevice : public TPrintDevice
 {
 public:
@@ -44,6 +49,7 @@ public:
     QPainter* NewPage() override;
     bool EndDoc() override;
     void Abort() override;
+    TPrintFileFailure FileFailure() const override { return FFileFailure; }
 
 private:
     // The sources of the printer printed to: a queue's input slots (none when it cannot be
@@ -52,13 +58,20 @@ private:
     // The margins the paper cannot take become the page margins, so that the painter's origin is
     // the printable area's corner.
     void FitMargins();
-    // Removes the file of a job that did not end and gives the printer its file name back.
+    // Begins a job into the PDF file FFileName (written beside it until it ends).
+    QPainter* BeginPdfJob(const TPrintJobSettings& Settings);
+    // Notes that the job's file did not take it; false for the callers' answer.
+    bool FailFile(int ErrorCode);
+    // Removes the file of a job that did not end.
     void DropPartialFile();
 
     QPrinter FPrinter;
+    // The writer and the file of a job to a PDF file; it goes after the painter on it.
+    std::unique_ptr<TPdfFileJob> FPdfJob;
     std::unique_ptr<QPainter> FPainter;
     // The file a job writes to (none: not a file, or no job).
     QString FFileName;
+    TPrintFileFailure FFileFailure;
     mutable TPaperSources FSources;
 };
 

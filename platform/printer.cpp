@@ -130,8 +130,7 @@ void TPrinter::BeginDoc()
     settings.Collate = Collate;
     QPainter* painter = FDevice->BeginDoc(settings);
     if (!painter)
-        throw EPrinterError(
-            TPrinterFault::NotReady, FDevice->Name(), "Printer is not ready: " + FDevice->Name().toStdString());
+        throw DeviceError(TPrinterFault::NotReady, "Printer is not ready: " + FDevice->Name().toStdString());
     FCanvas = std::make_unique<TCanvas>(painter);
     FCanvas->SetTextBackend(FTextBackend);
     FPageNumber = 1;
@@ -147,7 +146,7 @@ void TPrinter::NewPage()
     if (!painter) {
         FDevice->Abort();
         FPageNumber = 0;
-        throw EPrinterError(TPrinterFault::PageRefused, FDevice->Name(), "The printer refused a new page");
+        throw DeviceError(TPrinterFault::PageRefused, "The printer refused a new page");
     }
     FCanvas = std::make_unique<TCanvas>(painter);
     FCanvas->SetTextBackend(FTextBackend);
@@ -161,7 +160,16 @@ void TPrinter::EndDoc()
     FCanvas.reset();
     FPageNumber = 0;
     if (!FDevice->EndDoc())
-        throw EPrinterError(TPrinterFault::NotFinished, FDevice->Name(), "The printer could not finish the document");
+        throw DeviceError(TPrinterFault::NotFinished, "The printer could not finish the document");
+}
+
+EPrinterError TPrinter::DeviceError(TPrinterFault Fault, const std::string& Message) const
+{
+    const TPrintFileFailure file = FDevice->FileFailure();
+    if (file.ErrorCode != 0)
+        return EPrinterError(TPrinterFault::FileNotWritten, FDevice->Name(),
+            "Cannot write file \"" + file.FileName.toStdString() + "\"", file.FileName, file.ErrorCode);
+    return EPrinterError(Fault, FDevice->Name(), Message);
 }
 
 void TPrinter::Abort()

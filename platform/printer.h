@@ -29,18 +29,32 @@ struct TPrintJobSettings
 };
 
 // What went wrong with the printer: misuse (a job begun while one runs, the job's canvas or
-// pages asked for outside a job) or a device that refuses a job, a page or the job's end.
-enum class TPrinterFault { Busy, NotReady, NotPrinting, PageRefused, NotFinished };
+// pages asked for outside a job), a device that refuses a job, a page or the job's end, or a file
+// printed to that the system does not take.
+enum class TPrinterFault { Busy, NotReady, NotPrinting, PageRefused, NotFinished, FileNotWritten };
 
-// A printer failure: its fault, the device's name and the English message.
+// A printer failure: its fault, the device's name and the English message; for a file that was
+// not written, the file and the system's error code (errno).
 class EPrinterError : public std::runtime_error
 {
 public:
-    EPrinterError(TPrinterFault Fault, const QString& PrinterName, const std::string& Message)
-        : std::runtime_error(Message), Fault(Fault), PrinterName(PrinterName) { }
+    EPrinterError(TPrinterFault Fault, const QString& PrinterName, const std::string& Message,
+        const QString& FileName = QString(), int ErrorCode = 0)
+        : std::runtime_error(Message), Fault(Fault), PrinterName(PrinterName), FileName(FileName),
+          ErrorCode(ErrorCode) { }
 
     TPrinterFault Fault;
     QString PrinterName;
+    QString FileName;
+    int ErrorCode;
+};
+
+// Why a job could not be written to the file it prints to: the file and the system's error code
+// (errno); ErrorCode 0 when no job failed on its file.
+struct TPrintFileFailure
+{
+    QString FileName;
+    int ErrorCode = 0;
 };
 
 // What an output device offers and does. Lengths are device pixels; the printable area is given
@@ -74,6 +88,9 @@ public:
     virtual QPainter* NewPage() = 0;
     virtual bool EndDoc() = 0;
     virtual void Abort() = 0;
+    // Why the job that BeginDoc, NewPage or EndDoc last refused could not be written to its file;
+    // none when the device failed otherwise. Cleared when a job begins.
+    virtual TPrintFileFailure FileFailure() const { return {}; }
 };
 
 // A canvas that measures text at a device's resolution: a one-pixel image that claims that
@@ -130,7 +147,8 @@ public:
 
     // The job: BeginDoc opens it with Title, Copies and Collate; Canvas draws on the current page;
     // NewPage starts the next; EndDoc finishes and Abort drops it. Raises EPrinterError when the
-    // device refuses to begin and for a canvas outside a job.
+    // device refuses to begin, a page or the end (FileNotWritten, with the file and the error
+    // code, when its file did not take the job) and for a canvas outside a job.
     void BeginDoc();
     void NewPage();
     void EndDoc();
@@ -150,6 +168,8 @@ public:
 
 private:
     void CheckIdle() const;
+    // The error for a device's refusal: Fault with Message, or the file the device could not write.
+    EPrinterError DeviceError(TPrinterFault Fault, const std::string& Message) const;
 
     std::unique_ptr<TPrintDevice> FDevice;
     std::shared_ptr<TTextBackend> FTextBackend;

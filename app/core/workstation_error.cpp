@@ -4,6 +4,7 @@
 #include "platform/printer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
@@ -31,6 +32,9 @@ QString PrinterFaultText(const EPrinterError& error)
         return QStringLiteral("Принтер \"%1\" не принял страницу документа. Печать прервана.").arg(printer);
     case TPrinterFault::NotFinished:
         return QStringLiteral("Принтер \"%1\" не смог завершить печать документа.").arg(printer);
+    case TPrinterFault::FileNotWritten:
+        return QStringLiteral("Не удалось записать файл \"%1\": %2. Документ не напечатан.")
+            .arg(QDir::toNativeSeparators(error.FileName), SystemErrorText(error.ErrorCode));
     }
     return QStringLiteral("Ошибка принтера \"%1\". Документ не напечатан.").arg(printer);
 }

@@ -14,6 +14,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/view/control/custom_doc_view.h"
 #include "richtext/view/control/doc_view_dv_data.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -358,7 +359,7 @@ void TDocViewXML::SaveFile(const QString& FileName, bool Selection)
         throw EStreamError("Cannot create file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
             + file.errorString().toStdString());
     SaveStream(file, Selection);
-    if (!file.commit())
+    if (!CommitWhole(file))
         throw EStreamError("Cannot write file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\". "
             + file.errorString().toStdString());
 }

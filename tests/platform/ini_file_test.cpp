@@ -1,6 +1,7 @@
 // Settings file: plain INI semantics, verbatim values, refused writes.
 #include "platform/ini_file.h"
 
+#include "tests/support/full_filesystem.h"
 #include "tests/support/temp_dir.h"
 
 #include <QByteArray>
@@ -182,4 +183,19 @@ TEST_F(IniFileTest, WritesGoToTheEndOfTheirSectionWhereverItIs)
     EXPECT_TRUE(ini.WriteString("B", "b3", "3"));
     EXPECT_EQ(ini.ReadSection("B"), QStringList({"b2", "b3"}));
     EXPECT_FALSE(ini.SectionExists("C"));
+}
+
+// On a full disk a write is refused: the file keeps what it held, and the settings read what it
+// holds.
+TEST(IniFileOnAFullDisk, AWriteIsRefusedAndTheFileKeepsWhatItHeld)
+{
+    TFullFilesystem full;
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    const QString path = full.KeepFile("pelmar.ini", "[Interface]\nFirstColor=1\n");
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.WriteInteger("Interface", "FirstColor", 2));
+    EXPECT_EQ(ReadAll(path), QByteArray("[Interface]\nFirstColor=1\n"));
+    EXPECT_EQ(ini.ReadInteger("Interface", "FirstColor", 0), 1);
+    EXPECT_EQ(full.Files(), QStringList{"pelmar.ini"});
 }

@@ -1,6 +1,7 @@
 // The node stream: saving and loading trees (streams, files, versions 0 to 2), damaged input, chunk handling.
 #include "data_fixture.h"
 
+#include "support/full_filesystem.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -85,6 +86,22 @@ std::vector<std::string> Describe(TTextTree& t)
                       std::to_string((n->States.Get() - TLazyNodeStates{vsHeightMeasured, vsInitialUserData}).Bits()) + " l" + std::to_string(t.Tree.GetNodeLevel(n)));
     }
     return out;
+}
+
+// A tree saved to a file on a full disk (which refuses what was held back until the file closes)
+// is reported, and the former file stays as it was.
+TEST(TreeStream, ASaveOnAFullDiskIsReportedAndTheFormerFileStays)
+{
+    TFullFilesystem full;
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    const QString file = full.KeepFile("tree.bin", "previous");
+    TSampleTree source;
+    EXPECT_THROW(source.Tree.SaveToFile(file), std::runtime_error);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "previous");
+    EXPECT_EQ(full.Files(), QStringList{"tree.bin"});
 }
 
 TEST(TreeStream, ATreeSavedAndLoadedComesBackIdenticalAsStreamAndFile)

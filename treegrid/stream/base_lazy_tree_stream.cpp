@@ -1,6 +1,7 @@
 // The tree's node stream entry points: streams, files and the chunk hooks a descendant extends.
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/stream/lazy_tree_stream.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,7 +20,7 @@ void TBaseLazyTree::SaveToFile(const QString& fileName)
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
     SaveToStream(file, nullptr);
-    if (!file.commit())
+    if (!CommitWhole(file))
         throw std::runtime_error(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
 }
 

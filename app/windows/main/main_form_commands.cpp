@@ -19,6 +19,7 @@
 #include "app/windows/main/main_form_impl.h"
 #include "app/windows/support/desktop_service.h"
 #include "app/windows/support/program_help.h"
+#include "platform/busy_work.h"
 #include "platform/event_guard.h"
 #include "platform/message_box.h"
 #include "treegrid/string_tree/lazy_string_tree.h"
@@ -26,13 +27,13 @@
 namespace {
 
 // Hands the exported document to the desktop service, which opens it in the spreadsheet
-// application.
+// application; the busy cursor shows while the desktop looks for the program.
 class TDesktopOpener : public ISpreadsheetOpener
 {
 public:
     bool Open(const QString& fileName, std::function<void()> OnFailure) override
     {
-        return CurrentDesktopService().OpenFile(fileName, std::move(OnFailure));
+        return OpenFileShowingBusy(fileName, std::move(OnFailure));
     }
 };
 
@@ -84,12 +85,17 @@ void TMain_Form::TImpl::OprosnikExport()
 
 void TMain_Form::TImpl::RunExport(QString (*exportCommand)(const TSpreadsheetExportContext&))
 {
+    // Busy from the moment the command is chosen (its menu gone) until the document is written.
+    TBusyCursor busy;
     TDesktopOpener opener;
     TExportProgress_Form progress(QStringLiteral("Экспорт результатов"), &Form);
     TSpreadsheetExportContext context = ExportContext();
     context.Opener = &opener;
     context.OnProgress = [&progress](int done, int count) { progress.Step(done, count); };
-    context.OnWritten = [&progress] { progress.Finish(); };
+    context.OnWritten = [&progress, &busy] {
+        progress.Finish();
+        busy.Release();
+    };
     auto close = OnScopeExit([&progress] { progress.Finish(); });
     exportCommand(context);
 }

@@ -4,6 +4,7 @@
 #include "richtext/model/export/html_text.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/text_routines.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ bool SaveToFile(const QString& FileName, const std::function<bool(QIODevice&, co
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitWhole(file);
 }
 
 } // namespace

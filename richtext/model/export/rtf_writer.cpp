@@ -15,6 +15,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/support/format_string.h"
 #include "richtext/model/support/random_ids.h"
+#include "platform/whole_file.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -567,7 +568,7 @@ bool TCustomDVData::SaveRTF(const QString& FileName, bool SelectionOnly, TColor 
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitWhole(file);
 }
 
 QByteArray TCustomDVData::GetExtraRTFCode(TDVRTFSaveArea Area, const void* Obj, int Index1, int Index2, bool InStyleSheet)

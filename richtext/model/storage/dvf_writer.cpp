@@ -13,6 +13,7 @@
 #include "richtext/model/storage/style_stream.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/unicode_text.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -628,7 +629,7 @@ bool TCustomDVData::SaveDVF(
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitWhole(file);
 }
 
 bool TCustomDVData::SaveDVFBlockToStream(QIODevice& Stream)

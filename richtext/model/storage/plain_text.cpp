@@ -7,6 +7,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/text_routines.h"
 #include "richtext/model/text/unicode_text.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -128,7 +129,7 @@ bool TCustomDVData::SaveText(const QString& FileName, int LineWidth, bool Unicod
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitWhole(file);
 }
 
 bool TCustomDVData::SaveTextToStream(const QString& Path, QIODevice& Stream, int LineWidth, bool SelectionOnly,

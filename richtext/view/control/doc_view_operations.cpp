@@ -7,6 +7,7 @@
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/unicode_text.h"
 #include "richtext/view/control/doc_view_dv_data.h"
+#include "platform/whole_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -347,7 +348,7 @@ bool TCustomDocView::SaveRTF(const QString& FileName, bool SelectionOnly)
         if (file.open(QIODevice::WriteOnly))
             ok = DVData()->SaveRTFToStream(file, QFileInfo(FileName).absolutePath(), false, 0, FColor,
                      FBackground.get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0, true, header, footer)
-                && file.commit();
+                && CommitWhole(file);
     } catch (const std::exception&) {
         ok = false;
     }

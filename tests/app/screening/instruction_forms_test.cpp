@@ -23,6 +23,8 @@
 
 #include <optional>
 
+#include <sys/fsuid.h>
+
 namespace {
 
 const QString AssetsFolder = QStringLiteral(PELMAR_SOURCE_DIR "/assets");
@@ -151,6 +153,61 @@ TEST(InstructionFiles, AMissingOrRefusedFileLeavesTheBoxEmpty)
         EXPECT_FALSE(view.LoadInstruction(file));
         EXPECT_EQ(view.ItemCount(), 0);
         EXPECT_EQ(ViewText(view), QString());
+    }
+}
+
+// While it lives, this thread opens files as the user "nobody" would, so that a file without read
+// rights is refused also to a test that runs as root.
+class TFilesAsNobody
+{
+public:
+    TFilesAsNobody() : FFormer(setfsuid(65534)) {}
+    ~TFilesAsNobody() { setfsuid(static_cast<uid_t>(FFormer)); }
+    TFilesAsNobody(const TFilesAsNobody&) = delete;
+    TFilesAsNobody& operator=(const TFilesAsNobody&) = delete;
+
+private:
+    int FFormer;
+};
+
+// A file that is there but cannot be shown says which file and why, and the box stays empty; a
+// missing file says nothing.
+TEST(InstructionFiles, AFileThatCannotBeReadSaysWhichAndWhy)
+{
+    TTempDir dir;
+    // Open to everyone: only the locked file is refused.
+    ASSERT_TRUE(QFile::setPermissions(dir.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QFile source(AssetsFolder + "/Instr.rtf");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray rtf = source.readAll();
+    const QString locked = dir.WriteFile("locked.rtf", rtf);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const struct
+    {
+        QString File;
+        QString Why; // empty: nothing is said
+    } cases[] = {
+        {dir.MakeDir("folder.rtf"), "Это папка, а не файл"},
+        {locked, "Отказано в доступе"},
+        {dir.WriteFile("text.rtf", "Инструкция\r\n"), "Файл не является документом RTF"},
+        {dir.WriteFile("empty.rtf", ""), "Файл не является документом RTF"},
+        {dir.WriteFile("picture in a picture.rtf", rtf.left(rtf.lastIndexOf('}')) + "{\\pict\\pngblip{\\pict 00}}\\par}"),
+         "Файл повреждён"},
+        {dir.FilePath("missing.rtf"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        TInstructionView view;
+        ASSERT_TRUE(view.LoadInstruction(AssetsFolder + "/Instr.rtf"));
+        {
+            TFilesAsNobody nobody;
+            EXPECT_FALSE(view.LoadInstruction(c.File));
+        }
+        EXPECT_EQ(view.ItemCount(), 0);
+        EXPECT_EQ(view.Problem(), c.Why.isEmpty() ? QString()
+                                                  : QString("Файл инструкции %1 не удалось прочитать: %2.").arg(c.File, c.Why));
     }
 }
 
@@ -302,6 +359,45 @@ TEST_F(InstructionWindows, WithoutTheirFilesTheWindowsOpenEmpty)
     });
     ShowTestInstruction(empty.Path());
     EXPECT_EQ(driver.Remaining(), 0u);
+}
+
+// Either window whose file cannot be read (a folder of its name in its place) opens with its box
+// empty and, over it, a message box that names the file; the test can still be started.
+TEST_F(InstructionWindows, AnUnreadableFileIsNamedInAMessageOverTheEmptyWindow)
+{
+    TScriptedMessages messages;
+    for (const QString name : {"Instr.rtf", "PelmarInstr.rtf"}) {
+        SCOPED_TRACE(name.toStdString());
+        messages.Clear();
+        ASSERT_TRUE(QFile::remove(AppDir.FilePath(name)));
+        AppDir.MakeDir(name);
+        const QString expected = QString("Файл инструкции %1 не удалось прочитать: Это папка, а не файл.")
+                                     .arg(AppDir.FilePath(name));
+        const auto check = [&](QDialog* form, TInstructionView* view, QPushButton* button) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.Requests().empty(); }, 2000));
+            EXPECT_EQ(messages.Requests().size(), 1u);
+            if (!messages.Requests().empty()) {
+                EXPECT_EQ(messages.Requests()[0].Caption, "Ошибка");
+                EXPECT_EQ(messages.Requests()[0].Text, expected);
+                EXPECT_EQ(messages.Requests()[0].Icon, TMsgIcon::Error);
+            }
+            EXPECT_TRUE(form->isVisible()) << "told over the window";
+            EXPECT_EQ(view->ItemCount(), 0);
+            GrabScreenshot(*form, "instruction_unreadable_" + QFileInfo(name).completeBaseName());
+            button->click();
+        };
+        if (name == "Instr.rtf") {
+            driver.OnWindow<TInstr_Form>(
+                [&](TInstr_Form* form) { check(form, form->Instr_RichEdit, form->BeginTesting_But); });
+            EXPECT_EQ(TInstr_Form::Execute(QStringLiteral("Начать тестирование"), AppDir.Path()), QDialog::Accepted);
+        } else {
+            driver.OnWindow<TPelmarInstr_Form>(
+                [&](TPelmarInstr_Form* form) { check(form, form->Instruct_RichEdit, form->BeginTest_But); });
+            ShowTestInstruction(AppDir.Path());
+        }
+        EXPECT_EQ(driver.Remaining(), 0u);
+        EXPECT_EQ(messages.Requests().size(), 1u) << "told once";
+    }
 }
 
 TEST_F(InstructionWindows, Screenshots)

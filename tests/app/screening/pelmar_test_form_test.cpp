@@ -4,6 +4,7 @@
 #include "app/screening/common/test_content_error.h"
 #include "platform/timer_service.h"
 #include "tests/app/screening/support/window_test_support.h"
+#include "tests/support/full_filesystem.h"
 
 #include <QApplication>
 #include <QDate>
@@ -264,6 +265,47 @@ TEST_F(PelmarTestForm, FailedStoreOfTheMainRunKeepsTheAnswers)
     EXPECT_TRUE(content.contains("Pelmar_TimeAnswers=" + expected.Times + "\n"));
     EXPECT_TRUE(content.contains("Pelmar_Answers=" + expected.Marks + "\n"));
     EXPECT_TRUE(content.contains("Pelmar_Pelmars=" + expected.Pelmar + "\n"));
+}
+
+// The store fails and the data folder, the home folder and the temporary folder all lie on a
+// full disk: no file takes the 60 values, so the box shows all three lists to be copied by hand,
+// and no empty file is left anywhere.
+TEST_F(PelmarTestForm, OnAFullDiskWithNoFolderToTakeThemTheValuesAreShownToCopyByHand)
+{
+    TFullFilesystem full({"data", "home", "tmp"});
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    TTempDir config;
+    TScopedEnvironment environment;
+    environment.Set("HOME", full.FilePath("home"));
+    environment.Set("XDG_CONFIG_HOME", config.Path());
+    environment.Set("TMPDIR", full.FilePath("tmp"));
+    context.DataFolder = full.FilePath("data");
+    testee.User_ID = 4711;
+    messages.Answer(TMsgResult::Ok); // the store's "Error"
+    messages.Answer(TMsgResult::No); // give up
+    messages.Answer(TMsgResult::No); // copied by hand: no retry
+    Start(false);
+    const TBlockLists expected = RunScript(20, {5, 10, 15});
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(messages.Captions(),
+              (QStringList{"Error", "Ошибка сохранения результатов", "Ошибка сохранения результатов"}));
+    const QString text = messages.Requests()[2].Text;
+    for (const char* folder : {"data", "home", "tmp"})
+        EXPECT_TRUE(text.contains(full.FilePath(folder) + ": Нет места на диске.\n")) << folder;
+    EXPECT_TRUE(text.contains("Перепишите ответы тестируемого:\n"));
+    EXPECT_EQ(expected.Times.count('/'), 59);
+    // Each list under its name, in rows of ten values.
+    for (const auto& [name, list] : {std::pair{"Pelmar_TimeAnswers=", expected.Times},
+                                     std::pair{"Pelmar_Answers=", expected.Marks},
+                                     std::pair{"Pelmar_Pelmars=", expected.Pelmar}}) {
+        QStringList rows;
+        const QStringList values = list.split('/');
+        for (qsizetype at = 0; at < values.size(); at += 10)
+            rows << values.mid(at, 10).join('/');
+        EXPECT_TRUE(text.contains("\n" + QString(name) + "\n" + rows.join("/\n") + "\n")) << name;
+    }
+    EXPECT_EQ(full.Files(), QStringList());
 }
 
 // An error inside the run (here the sound service fails) is reported by the event guard; the

@@ -4,6 +4,7 @@
 #include "app/screening/common/test_content_error.h"
 #include "app/screening/quest/questions.h"
 #include "tests/app/screening/support/window_test_support.h"
+#include "tests/support/full_filesystem.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -25,11 +26,11 @@ namespace {
 class QuestTestForm : public TesteeDatabaseTest
 {
 protected:
-    std::unique_ptr<TTest_Form> MakeForm()
+    std::unique_ptr<TTest_Form> MakeForm(const QString& dataFolder = QString())
     {
         TQuestRunContext context;
         context.DataModule = dm.get();
-        context.DataFolder = dbs.DataFolder();
+        context.DataFolder = dataFolder.isEmpty() ? dbs.DataFolder() : dataFolder;
         context.ShowInstruction = [this](const QString& caption) { instructions << caption; };
         auto form = std::make_unique<TTest_Form>(testee, context);
         form->InitTest();
@@ -234,6 +235,43 @@ TEST_F(QuestTestForm, FailedStoreOffersRetryAndKeepsTheAnswersInAFile)
     EXPECT_TRUE(content.contains("TestData=" + QString(48, '6') + "\n")) << content.toStdString();
     EXPECT_TRUE(content.contains("Name=Иванов Иван Иванович\n"));
     EXPECT_TRUE(content.contains("DateTest=" + QDate::currentDate().toString(Qt::ISODate)));
+}
+
+// The store fails and the data folder lies on a full disk: the 48 answers are kept whole in the
+// home folder, and the box says so and why the data folder did not take them; nothing is left
+// on the full disk.
+TEST_F(QuestTestForm, OnAFullDiskTheAnswersAreKeptWholeInTheHomeFolder)
+{
+    TFullFilesystem full({"data"});
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    TTempDir home;
+    TScopedEnvironment environment;
+    environment.Set("HOME", home.Path());
+    environment.Set("XDG_CONFIG_HOME", home.MakeDir(".config"));
+    testee.User_ID = 4711;
+    auto form = MakeForm(full.FilePath("data"));
+    messages.Answer(TMsgResult::Ok); // the store's "Error"
+    messages.Answer(TMsgResult::No); // give up
+    for (int n = 1; n <= 48; ++n) {
+        form->Selection_Items[n % 6]->click();
+        form->BitBtn3->click();
+    }
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(messages.Captions(), (QStringList{"Error", "Ошибка сохранения результатов", "Результаты сохранены в файле",
+                                                "Информация"}));
+    const QStringList kept = QDir(home.Path()).entryList({"Pelmar-unsaved-Quest-4711-*.txt"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString path = home.FilePath(kept[0]);
+    EXPECT_TRUE(messages.Requests()[2].Text.contains(QDir::toNativeSeparators(path) + "\n")) << messages.Requests()[2].Text.toStdString();
+    EXPECT_TRUE(messages.Requests()[2].Text.endsWith(full.FilePath("data") + ": Нет места на диске."));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString answers;
+    for (int n = 1; n <= 48; ++n)
+        answers += QString::number(n % 6 + 1);
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("\nTestData=" + answers + "\n"));
+    EXPECT_EQ(full.Files(), QStringList());
 }
 
 TEST_F(QuestTestForm, RetryStoresOnceTheDatabaseTakesTheAnswers)

@@ -2,6 +2,7 @@
 #include "tests/app/screening/result_form_fixture.h"
 
 #include "tests/app/screening/qstring_printer.h"
+#include "tests/support/full_filesystem.h"
 #include "tests/support/window_picture.h"
 
 #include "app/core/toolkit_translations.h"
@@ -304,16 +305,29 @@ protected:
         return tables;
     }
 
-    // Prints the conclusion the window shows to Pdf through the preview, every page.
-    void PrintTo(TResult_Form& Form, const QString& File)
+    // The preview is answered with its print command and the print dialog with every page.
+    void PrintEveryPageWhenAsked()
     {
-        QFile::remove(File);
-        Pdf->SetOutputFileName(File);
         Dialogs.OnWindow = [](QDialog&) { return int(QDialog::Accepted); };
         Dialogs.OnPrint = [](TDVAPrintDialogData& data) {
             data.Range = dvprAllPages;
             return true;
         };
+    }
+    // Prints from the window's button, every page, and lets the message of a failure come.
+    void PrintFromTheButton(TResult_Form& Form)
+    {
+        PrintEveryPageWhenAsked();
+        QTest::mouseClick(Form.Print_But, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // Prints the conclusion the window shows to Pdf through the preview, every page.
+    void PrintTo(TResult_Form& Form, const QString& File)
+    {
+        QFile::remove(File);
+        Pdf->SetOutputFileName(File);
+        PrintEveryPageWhenAsked();
         QTest::mouseClick(Form.Print_But, Qt::LeftButton);
         ASSERT_TRUE(QFile::exists(File));
     }
@@ -417,14 +431,7 @@ TEST_F(ResultPrint, APrinterThatRefusesAPageIsToldInAMessageBoxAndTheWindowGoesO
     const QString printerName = Printer().Device().Name();
     auto form = Open(true);
     QTest::mouseClick(form->TypeTest_Items[1], Qt::LeftButton);
-    Dialogs.OnWindow = [](QDialog&) { return int(QDialog::Accepted); };
-    Dialogs.OnPrint = [](TDVAPrintDialogData& data) {
-        data.Range = dvprAllPages;
-        return true;
-    };
-    QTest::mouseClick(form->Print_But, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    PrintFromTheButton(*form);
     ASSERT_EQ(messages.Captions(), QStringList{"Ошибка"});
     EXPECT_EQ(messages.Requests()[0].Text,
               QString("Принтер \"%1\" не принял страницу документа. Печать прервана.").arg(printerName));
@@ -435,6 +442,58 @@ TEST_F(ResultPrint, APrinterThatRefusesAPageIsToldInAMessageBoxAndTheWindowGoesO
     EXPECT_TRUE(form->Print_But->isEnabled());
     SetPrinter(std::move(pdf));
     PrintTo(*form, Out.FilePath("printed.pdf"));
+}
+
+// The conclusion printed to a PDF file on a full disk, and on one with a page free (the file
+// is cut there): once the preview has closed, the user reads in Russian which file could not be
+// written and why, and no empty or cut file is left. The prints after it, to a healthy folder,
+// give whole files with all their pages.
+TEST_F(ResultPrint, APrintToAFullDiskSaysWhyAndTheNextPrintsToAHealthyFolderHaveTheirPages)
+{
+    TFullFilesystem full;
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    const TGuardReportHook formerHook = InstallErrorReport();
+    const auto restoreHook = OnScopeExit([&formerHook] { SetGuardReportHook(formerHook); });
+    auto form = Open(true);
+    QTest::mouseClick(form->TypeTest_Items[1], Qt::LeftButton);
+    for (const bool pageFree : {false, true}) {
+        SCOPED_TRACE(pageFree ? "a page free" : "full");
+        if (pageFree)
+            full.Free(4096);
+        messages.Clear();
+        const QString refused = full.FilePath("conclusion.pdf");
+        Pdf->SetOutputFileName(refused);
+        PrintFromTheButton(*form);
+        EXPECT_EQ(messages.Captions(), QStringList{"Ошибка"});
+        if (!messages.Requests().empty()) {
+            EXPECT_EQ(messages.Requests()[0].Text,
+                      QString("Не удалось записать файл \"%1\": Нет места на диске. Документ не напечатан.").arg(refused));
+            EXPECT_EQ(messages.Requests()[0].Icon, TMsgIcon::Error);
+        }
+        EXPECT_EQ(full.Files(), QStringList()) << "no empty or cut file";
+        EXPECT_FALSE(Printer().Printing());
+        EXPECT_TRUE(form->isVisible());
+    }
+    messages.Clear();
+    for (const QString name : {"after-1", "after-2"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString pdf = Out.FilePath(name + ".pdf");
+        PrintTo(*form, pdf);
+        EXPECT_TRUE(messages.Requests().empty());
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.size() << " bytes";
+        EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+        const QByteArray info = RunProgram("pdfinfo", {pdf});
+        if (info.isEmpty())
+            continue;
+        const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info));
+        ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+        EXPECT_GE(pages.captured(1).toInt(), 2);
+        EXPECT_EQ(PagePictures(pdf, Out.Path(), name + "-page").size(), pages.captured(1).toInt());
+    }
 }
 
 TEST_F(ResultPrint, ThePreviewFollowsAPageSetUpChangedFromIt)

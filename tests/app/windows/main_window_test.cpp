@@ -691,13 +691,17 @@ TEST_F(MainWindow, ExportShowsItsProgressAndLetsNoInputThrough)
     auto form = OpenMain();
     ShowAndPaint(*form);
     bool seen = false;
-    // The export lets the windows paint before it writes the first testee.
-    QTimer::singleShot(0, [&] {
+    // The export lets the windows paint before it writes the first testee: its progress window is
+    // looked at the first time the program serves its events with that window on the screen.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         TExportProgress_Form* shown = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* progress = dynamic_cast<TExportProgress_Form*>(window); progress && progress->isVisible())
                 shown = progress;
-        ASSERT_NE(shown, nullptr);
+        if (!shown)
+            return;
+        poll.stop();
         TExportProgress_Form& progress = *shown;
         seen = true;
         EXPECT_EQ(progress.windowTitle(), "Экспорт результатов");
@@ -713,6 +717,7 @@ TEST_F(MainWindow, ExportShowsItsProgressAndLetsNoInputThrough)
         progress.close();
         EXPECT_TRUE(progress.isVisible());
     });
+    poll.start(0);
     Trigger(*form, "OprosnikExport_SmallAction");
     EXPECT_TRUE(seen);
     QTest::qWait(50);
@@ -851,6 +856,103 @@ TEST_F(MainWindow, AnExportEndsItsProgressBeforeItAsksOrReports)
     EXPECT_TRUE(boxes.Texts[0].contains("not-a-folder")) << boxes.Texts[0].toStdString();
     EXPECT_EQ(boxes.ProgressShown, std::vector<bool>{false});
     EXPECT_TRUE(Desktop.Opened.empty());
+}
+
+namespace {
+
+// A desktop that answers only after a while that no program takes a file, as its opener does on a
+// desktop it does not know; or, with Never set, that never answers (it started the program itself).
+class TSlowDesktop : public TRecordingDesktop
+{
+public:
+    bool OpenFile(const QString& fileName, std::function<void()> OnFailure, std::function<void()> OnEnded) override
+    {
+        Opened.push_back(QUrl::fromLocalFile(fileName));
+        if (!Never)
+            QTimer::singleShot(300, &FAnswers, [OnFailure, OnEnded] {
+                if (OnEnded)
+                    OnEnded();
+                OnFailure();
+            });
+        return true;
+    }
+    bool Never = false;
+
+private:
+    QObject FAnswers;
+};
+
+// The cursor the program shows over its windows now.
+QString CursorNow()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (!cursor)
+        return QStringLiteral("normal");
+    switch (cursor->shape()) {
+    case Qt::WaitCursor: return QStringLiteral("busy");
+    case Qt::BusyCursor: return QStringLiteral("busy, the program usable");
+    default: return QStringLiteral("other");
+    }
+}
+
+} // namespace
+
+// No program opens the workbook, and the desktop finds that out only after a while: from the
+// moment the command is chosen the busy cursor shows, while the testees are written and while the
+// desktop looks for a program, until the save dialog asks, which has the normal cursor. A desktop
+// that starts the program itself and so never answers has the busy cursor for a while only.
+TEST_F(MainWindow, AnExportShowsTheBusyCursorFromItsCommandUntilItsSaveDialog)
+{
+    AddFour();
+    PlaceTemplates();
+    auto form = OpenMain();
+    ShowAndPaint(*form);
+    TSlowDesktop slow;
+    const TDesktopServiceScope desktop(slow);
+    QStringList seen;
+    // The first moment the program serves its events after the command was chosen, and the first
+    // with the progress window on the screen.
+    bool isChosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!isChosen) {
+            isChosen = true;
+            seen << "chosen: " + CursorNow();
+        }
+        if (IsProgressShown()) {
+            poll.stop();
+            seen << "progress: " + CursorNow();
+        }
+    });
+    poll.start(0);
+    bool asked = false;
+    Modal.When<QFileDialog>([&](QFileDialog& dialog) {
+        asked = true;
+        seen << "save dialog: " + CursorNow();
+        dialog.reject();
+    });
+    Trigger(*form, "OprosnikExport_SmallAction");
+    seen << "written, the desktop looking: " + CursorNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 10000));
+    QCoreApplication::processEvents();
+    seen << "after: " + CursorNow();
+    EXPECT_EQ(seen.join('\n').toStdString(), "chosen: busy\n"
+                                              "progress: busy\n"
+                                              "written, the desktop looking: busy, the program usable\n"
+                                              "save dialog: normal\n"
+                                              "after: normal");
+    ASSERT_EQ(slow.Opened.size(), 1u);
+    QFile::remove(slow.Opened[0].toLocalFile());
+
+    // The desktop that never answers: the cursor is back once the time allowed has passed.
+    slow.Never = true;
+    slow.Opened.clear();
+    const QString file = AppDir.FilePath("opened.ods");
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(OpenFileShowingBusy(file, [] { ADD_FAILURE() << "no answer came"; }, 200));
+    EXPECT_EQ(CursorNow(), "busy, the program usable");
+    EXPECT_TRUE(QTest::qWaitFor([] { return CursorNow() == "normal"; }, 5000));
+    EXPECT_EQ(slow.Opened.size(), 1u);
 }
 
 TEST_F(MainWindow, HelpTheWebPageAndAboutGoThroughTheDesktopAndTheirWindows)

@@ -21,6 +21,7 @@
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/support/memory_stream.h"
 #include "richtext/view/control/doc_view_dv_data.h"
+#include "support/full_filesystem.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -932,6 +933,23 @@ TEST_F(DocViewXml, FilesSetTheFolderOfPicturesAndAFailedSaveKeepsTheOldFile)
     QFile after(file);
     after.open(QIODevice::ReadOnly);
     EXPECT_EQ(after.readAll(), old);
+}
+
+// A save on a full disk (which refuses what was held back until the file closes) is reported,
+// and the former file stays as it was.
+TEST_F(DocViewXml, ASaveOnAFullDiskIsReportedAndTheFormerFileStays)
+{
+    TFullFilesystem full;
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    const QString file = full.KeepFile(QStringLiteral("doc.xml"), "previous");
+    Edit->AddNL(QStringLiteral("Заключение"), 0, 0);
+    Format();
+    EXPECT_THROW(Component.SaveToFile(file), EStreamError);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "previous");
+    EXPECT_EQ(full.Files(), QStringList{"doc.xml"});
 }
 
 // What the writer produces in UTF-8 is well-formed XML to a reader of the standard.

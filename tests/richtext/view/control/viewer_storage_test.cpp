@@ -3,6 +3,7 @@
 #include "richtext/model/document/root_data.h"
 #include "richtext/model/document/rtf_read_properties.h"
 #include "richtext/model/graphics/graphic.h"
+#include "support/full_filesystem.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>
@@ -110,6 +111,21 @@ TEST_F(ViewerTest, SaveRTFWritesTheKeptHeaderButSavesASelectionWithoutIt)
     EXPECT_FALSE(partText.contains("{\\header"));
     EXPECT_FALSE(partText.contains("first"));
     EXPECT_TRUE(partText.contains("second"));
+}
+
+// An RTF save on a full disk (which refuses what was held back until the file closes) answers
+// false, and the former file stays as it was.
+TEST_F(ViewerTest, SaveRTFOnAFullDiskAnswersFalseAndKeepsTheFormerFile)
+{
+    TFullFilesystem full;
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    const QString file = full.KeepFile(QStringLiteral("view.rtf"), "previous");
+    View->AddNL(QStringLiteral("first"), 0, 0);
+    View->Format();
+    EXPECT_FALSE(View->SaveRTF(file, false));
+    EXPECT_EQ(ReadFile(file), "previous");
+    EXPECT_EQ(full.Files(), QStringList{"view.rtf"});
 }
 
 TEST_F(ViewerTest, DVFKeepsTheLayoutAndTheColourOfTheControl)
