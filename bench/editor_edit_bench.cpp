@@ -61,8 +61,9 @@ constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 // 20 rounds at 50 places; a first argument sets fewer rounds (a quick look), a second runs only the
 // edits whose names contain it ("-" runs none), a third only the later parts whose names contain it
-// ("undo step", "deletion", "typing", "numbered", "apart", "cell", "cellpaint", "paste", "limit",
-// "memory"; "undo step" alone ends the program after it), a fourth only that N in the undo step.
+// ("undo step", "keypaint", "cellundo", "deletion", "typing", "numbered", "apart", "cell", "cellpaint",
+// "paste", "limit", "memory"; "undo step", "keypaint" or "cellundo" alone ends the program after it),
+// a fourth only that N in the undo step, the keys to paint and the undo step in a cell.
 constexpr int Places = 50;
 int Rounds = 20;
 constexpr int BigDeletion = 830;
@@ -489,13 +490,13 @@ TNumberedTypingTimes TimeWideWordTyping(int Count, TSetApart Apart, int WideNo, 
 }
 
 // The 2 x 2 table of the cell benchmarks inserted after paragraph TableNo of each side, the first
-// cell's word a quarter of the wide word, the others "cell R C": ours with the cell editor of its
-// first cell open (nullptr when it did not open), the caret after the word, Qt's with its caret
-// there. Each side's undo history starts after the table.
-TDVTableInplaceEdit* InsertCellTables(TNumberedDocument& Doc, int TableNo)
+// cell's word FirstLetters letters (a quarter of the wide word unless given), the others "cell R C":
+// ours with the cell editor of its first cell open (nullptr when it did not open), the caret after
+// the word, Qt's with its caret there. Each side's undo history starts after the table.
+TDVTableInplaceEdit* InsertCellTables(TNumberedDocument& Doc, int TableNo, int FirstLetters = TNumberedDocument::WideLetters / 4)
 {
     TDVEditDVData& data = *Doc.Edit.EditDVData();
-    const QString start(TNumberedDocument::WideLetters / 4, QLatin1Char('w'));
+    const QString start(FirstLetters, QLatin1Char('w'));
     const auto text = [&](int Row, int Col) { return Row == 0 && Col == 0 ? start : QStringLiteral("cell %1 %2").arg(Row).arg(Col); };
     // The table goes after the paragraph's last item (each paragraph is a marker and three items).
     const int itemNo = 4 * TableNo + 3;
@@ -562,6 +563,23 @@ TNumberedTypingTimes TimeCellTyping(int Count, int TableNo, int Keys)
 {
     Edit.Undo();
     Edit.viewport()->repaint();
+}
+
+// Our undo step in a cell editor, a function of its own as OursUndoStep (the step counted to the
+// end of the window's next paint): valgrind --tool=callgrind --toggle-collect='*OursCellUndoStep*'
+// bench/bench_editor_edit 1 - cellundo 1000 (and 16000).
+[[gnu::noinline]] void OursCellUndoStep(TDVTableInplaceEdit& Editor)
+{
+    Editor.Undo();
+    QApplication::processEvents();
+}
+
+// Our undo step from the host of a letter typed in a closed cell editor, counted alone as the one
+// above (toggle-collect='*OursHostUndoStep*').
+[[gnu::noinline]] void OursHostUndoStep(TDocViewEdit& Edit)
+{
+    Edit.Undo();
+    QApplication::processEvents();
 }
 
 // The median undo step of a letter typed at the end of paragraph Paragraph of Doc, whose paragraphs
@@ -702,6 +720,119 @@ TKeyToPaintTimes TimeCellKeysToPaint(int Count, int TableNo, int Keys)
     return times;
 }
 
+// The text the keys of the typing benchmark type, a character per key: words and spaces, so that
+// on both sides the typed line wraps where the window ends, as a user's text does.
+const QString TypedText = QStringLiteral("some typed words ");
+
+// The key of character n of TypedText, sent to Target as the window system sends it.
+void SendTypedKey(QWidget& Target, int n)
+{
+    const QChar ch = TypedText[n % TypedText.size()];
+    TBench::SendKey(Target, ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (ch.unicode() - 'a'), QString(ch));
+}
+
+// One of our keys to the end of the window's next paint, a function of its own so that its
+// instructions are counted alone: valgrind --tool=callgrind --toggle-collect='*OursKeyToPaint*'
+// bench/bench_editor_edit 1 - keypaint 1000 (and 16000).
+[[gnu::noinline]] void OursKeyToPaint(TDocViewEdit& Edit, int n)
+{
+    SendTypedKey(Edit, n);
+    QApplication::processEvents();
+}
+
+// The characters of TypedText typed at the end of paragraph Paragraph of Count numbered paragraphs
+// with fields, Keys keys each to the end of the window's next paint, each side typing in its active
+// window (a first key, untimed, brings the caret into view): ms per key, ours and Qt's.
+std::pair<double, double> TimeKeysToPaint(int Count, int Paragraph, int Keys)
+{
+    TNumberedDocument doc(Count);
+    TDVEditDVData& data = *doc.Edit.EditDVData();
+    const int itemNo = 4 * Paragraph + 3;
+    QApplication::setActiveWindow(&doc.Edit);
+    doc.Edit.setFocus();
+    DVPlaceCaretAtItem(data, itemNo, data.GetOffsAfterItem(itemNo));
+    SendTypedKey(doc.Edit, TypedText.size() - 1);
+    QApplication::processEvents();
+    const double ours = Milliseconds([&] {
+        for (int i = 0; i < Keys; ++i)
+            OursKeyToPaint(doc.Edit, i);
+    }) / Keys;
+    QApplication::setActiveWindow(&doc.Peer);
+    doc.Peer.setFocus();
+    QTextCursor c(doc.Peer.document()->findBlockByNumber(Paragraph));
+    c.movePosition(QTextCursor::EndOfBlock);
+    doc.Peer.setTextCursor(c);
+    SendTypedKey(doc.Peer, TypedText.size() - 1);
+    QApplication::processEvents();
+    const double qt = Milliseconds([&] {
+        for (int i = 0; i < Keys; ++i) {
+            SendTypedKey(doc.Peer, i);
+            QApplication::processEvents();
+        }
+    }) / Keys;
+    return {ours, qt};
+}
+
+// Letters in the cell of the undo benchmark: a word wider than the window.
+constexpr int WideCellLetters = TNumberedDocument::WideLetters + TNumberedDocument::WideLetters / 4;
+
+// The undo step of a letter typed at the end of a word wider than the window in the first cell of a
+// 2 x 2 table after paragraph TableNo of Count numbered paragraphs with fields, each side in its
+// active window, to the end of the window's next paint: Steps times a letter typed (untimed, its
+// paint done), then undone. Ours in the open cell editor, whose own history it is, and from the
+// host after the editor was closed (the undo opens it again); Qt's in its document. The medians.
+struct TCellUndoTimes
+{
+    double OursInCell = 0, OursFromHost = 0, Qt = 0;
+};
+
+TCellUndoTimes TimeCellUndoSteps(int Count, int TableNo, int Steps)
+{
+    TNumberedDocument doc(Count);
+    QApplication::setActiveWindow(&doc.Edit);
+    TDVTableInplaceEdit* editor = InsertCellTables(doc, TableNo, WideCellLetters);
+    if (!editor)
+        return {};
+    TDVTableItemInfo& table = *editor->Table();
+    // Steps times Type (untimed), then Undo timed.
+    const auto median = [&](const std::function<void()>& Type, const std::function<void()>& Undo) {
+        std::vector<double> times;
+        for (int i = 0; i < Steps; ++i) {
+            Type();
+            QApplication::processEvents();
+            times.push_back(Milliseconds(Undo));
+        }
+        return Percentile(times, 0.5);
+    };
+    TCellUndoTimes times;
+    QApplication::setActiveWindow(&doc.Edit);
+    editor->setFocus();
+    QApplication::processEvents();
+    times.OursInCell = median([&] { TBench::SendKey(*editor, Qt::Key_W, QStringLiteral("w")); },
+        [&] { OursCellUndoStep(*editor); });
+    // The letter typed with the caret after the word, and the editor closed by the program.
+    times.OursFromHost = median(
+        [&] {
+            table.EditCell(0, 0);
+            QApplication::processEvents();
+            TDVTableInplaceEdit* open = table.InplaceEditor();
+            TDVEditDVData& cell = *open->EditDVData();
+            DVPlaceCaretAtItem(cell, 0, cell.GetOffsAfterItem(0));
+            TBench::SendKey(*open, Qt::Key_W, QStringLiteral("w"));
+            QApplication::processEvents();
+            table.CloseInplaceEditor(true);
+        },
+        [&] { OursHostUndoStep(doc.Edit); });
+    QApplication::setActiveWindow(&doc.Peer);
+    doc.Peer.setFocus();
+    QApplication::processEvents();
+    times.Qt = median([&] { TBench::SendKey(doc.Peer, Qt::Key_W, QStringLiteral("w")); }, [&] {
+        doc.Peer.document()->undo();
+        QApplication::processEvents();
+    });
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -714,12 +845,66 @@ int main(int argc, char** argv)
     const QString onlyPart = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const auto runs = [&](const char* Part) { return QString::fromLatin1(Part).contains(onlyPart); };
 
-    // The undo step needs no sample document: named alone, it ends the program.
-    if (runs("undo step")) {
-        PrintUndoSteps(argc > 4 ? std::atoi(argv[4]) : 0);
-        if (onlyPart == QLatin1String("undo step"))
-            return 0;
+    // The undo step, the keys to paint and the undo step in a cell need no sample document: named
+    // alone, each ends the program.
+    const int OnlyCount = argc > 4 ? std::atoi(argv[4]) : 0;
+    if (runs("undo step"))
+        PrintUndoSteps(OnlyCount);
+
+    // Keys at the start, the middle and the end of long numbered documents, each to the end of the
+    // window's next paint: ours ahead of QTextEdit at every place and length.
+    if (runs("keypaint")) {
+        constexpr int Keys = 200;
+        std::printf("%d characters of words typed at the end of the first, the middle and the last of N numbered "
+                    "paragraphs with fields, per key to the end of the window's next paint (ms):\n", Keys);
+        for (const int count : {1000, 4000, 16000}) {
+            if (OnlyCount > 0 && count != OnlyCount)
+                continue;
+            std::printf("  N %5d:", count);
+            bool ahead = true;
+            for (const int paragraph : {0, count / 2, count - 1}) {
+                const auto [ours, qt] = TimeKeysToPaint(count, paragraph, Keys);
+                ahead = ahead && ours <= qt;
+                std::printf(" %s ours %.3f, Qt %.3f (%.2f x Qt);", paragraph == 0 ? "first" : paragraph == count - 1 ? "last" : "middle",
+                    ours, qt, qt / ours);
+            }
+            std::printf("%s\n", ahead ? "" : "  (goal missed)");
+        }
     }
+
+    // The undo step of a letter typed into a cell wider than the window, the table at the start,
+    // the middle and the end of long numbered documents: its time does not follow the document's
+    // length.
+    if (runs("cellundo")) {
+        const int steps = 10 * Rounds;
+        std::printf("Undo of a letter typed onto a word wider than the window in a cell of a 2 x 2 table after "
+                    "paragraph P of N numbered paragraphs with fields, to the end of the window's next paint, median "
+                    "of %d steps (ms); ours in the open cell editor and from the host after the editor closed:\n",
+            steps);
+        for (const int where : {0, 1, 2}) {
+            TCellUndoTimes at1000;
+            for (const int count : {1000, 4000, 16000}) {
+                if (OnlyCount > 0 && count != OnlyCount)
+                    continue;
+                const int tableNo = where == 0 ? 0 : where == 1 ? count / 2 : count - 1;
+                const TCellUndoTimes t = TimeCellUndoSteps(count, tableNo, steps);
+                if (count == 1000)
+                    at1000 = t;
+                std::printf("  N %5d, table after paragraph %5d: ours in the cell %.3f, from the host %.3f, Qt %.3f "
+                            "(%.2f x Qt, %.2f x Qt)\n",
+                    count, tableNo + 1, t.OursInCell, t.OursFromHost, t.Qt, t.Qt / t.OursInCell, t.Qt / t.OursFromHost);
+                if (count == 16000 && at1000.OursInCell > 0) {
+                    const double inCell = t.OursInCell / at1000.OursInCell, fromHost = t.OursFromHost / at1000.OursFromHost;
+                    std::printf("    t(16,000) / t(1,000): ours in the cell %.2f, from the host %.2f, Qt %.2f%s\n", inCell,
+                        fromHost, t.Qt / at1000.Qt, inCell <= 1.5 && fromHost <= 1.5 ? "" : "  (goal missed)");
+                }
+            }
+        }
+    }
+
+    if (onlyPart == QLatin1String("undo step") || onlyPart == QLatin1String("keypaint")
+        || onlyPart == QLatin1String("cellundo"))
+        return 0;
     auto benchOwner = std::make_unique<TBench>();
     TBench& bench = *benchOwner;
     std::printf("Edits of %d paragraphs in an %d x %d window, %d at %d places each, to the end of a repaint\n",

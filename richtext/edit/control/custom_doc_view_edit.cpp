@@ -363,7 +363,7 @@ TCustomDocViewEdit* TCustomDocViewEdit::RootEditor()
 void TCustomDocViewEdit::Undo() { UndoOrRedo(false); }
 void TCustomDocViewEdit::Redo() { UndoOrRedo(true); }
 
-void TCustomDocViewEdit::UndoOrRedo(bool IsRedo)
+void TCustomDocViewEdit::UndoOrRedo(bool IsRedo, bool TakeFocus)
 {
     if (ReadOnly()) {
         SystemBeep();
@@ -397,7 +397,7 @@ void TCustomDocViewEdit::UndoOrRedo(bool IsRedo)
     }
     // The editor takes the focus back from the button or menu that asked, whether or not there was
     // anything to undo.
-    if (isVisible())
+    if (TakeFocus && isVisible())
         SetFocusSilent();
 }
 

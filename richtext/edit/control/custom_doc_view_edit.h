@@ -513,11 +513,13 @@ protected:
     void OleDragLeave() override;
     Qt::DropAction OleDrop(const QMimeData& Data, bool Move, Qt::DropActions Allowed, QPoint Point,
         Qt::KeyboardModifiers Keys) override;
+    // Undo (redo) as Undo (Redo) does; TakeFocus: the editor takes the focus afterwards from the
+    // button or menu that asked.
+    void UndoOrRedo(bool IsRedo, bool TakeFocus = true);
     // ---- end of editor control, protected ----
 
 
 private:
-    void UndoOrRedo(bool IsRedo);
     // OnKeyPress hears each code unit of a typed key and may change it; false when it cleared
     // one (nothing is typed then).
     bool HeardKeyPress(QString& Key);

@@ -475,6 +475,8 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
     bool fullReformat = false;
     int depth = 0;
     int bracketItemNo = -1;
+    // Whether a record was undone since the document was last laid out.
+    bool undoneSinceLayout = false;
     for (int i = Count() - 1; i >= 0; --i) {
         TDVUndoInfo* info = Items(i);
         bool opening = false;
@@ -492,13 +494,19 @@ void TDVUndoInfos::Perform(TDVEditDVData& D, bool Reformat)
                     itemInfo->ItemNo = bracketItemNo;
             }
         }
-        if (info->RequiresFormattedDocBefore()) {
+        // A record that needs the document laid out (a cell's history, which opens the cell's
+        // editor) has it laid out again only when records before it changed it, or when the
+        // layout may be stale (undone under a reformat lock): a laid-out document needs no second
+        // layout, whatever its length.
+        if (info->RequiresFormattedDocBefore() && (!Reformat || !wasFormatted || undoneSinceLayout)) {
             D.Format(false);
             range.Format = false;
+            undoneSinceLayout = false;
         }
         if (changed)
             changed->Before(*info, D);
         info->Undo(D);
+        undoneSinceLayout = true;
         if (changed)
             changed->After(*info, D);
         if (depth == 0 && widthRule)

@@ -93,6 +93,10 @@ void TDVTableInplaceEdit::Close()
 {
     if (Closing)
         return;
+    // The steps of the cell's history that were asked are done before the history goes back to the
+    // host; one that fails does not keep the editor open.
+    if (!FClearing)
+        Guarded("Undoing in the closing cell editor", [&] { RunAskedHistorySteps(true); });
     Closing = true;
     {
         if (auto* nested = dynamic_cast<TDVTableInplaceEdit*>(InplaceEditor()); nested && FClearing)
@@ -197,6 +201,24 @@ void TDVTableInplaceEdit::Redo()
         TDocViewEdit::Redo();
     else if (TCustomDocViewEdit* host = HostEditor())
         host->Redo();
+}
+
+void TDVTableInplaceEdit::AskHistoryStep(bool IsRedo)
+{
+    FAskedSteps.push_back(IsRedo);
+    QCoreApplication::postEvent(
+        this, new TDVInplaceEvent(IsRedo ? TDVInplaceEvent::RedoInCell : TDVInplaceEvent::UndoInCell, 0));
+}
+
+void TDVTableInplaceEdit::RunAskedHistorySteps(bool All)
+{
+    while (!FAskedSteps.empty()) {
+        const bool redo = FAskedSteps.front();
+        FAskedSteps.pop_front();
+        UndoOrRedo(redo, !All);
+        if (!All)
+            break;
+    }
 }
 
 void TDVTableInplaceEdit::SelectCompletely(bool Select)
@@ -410,8 +432,8 @@ bool TDVTableInplaceEdit::event(QEvent* event)
     Guarded("Posted request of the cell editor", [&] {
         switch (e->Kind) {
         case TDVInplaceEvent::LeaveCell: HandleLeaveCell(e->Param); break;
-        case TDVInplaceEvent::UndoInCell: TDocViewEdit::Undo(); break;
-        case TDVInplaceEvent::RedoInCell: TDocViewEdit::Redo(); break;
+        case TDVInplaceEvent::UndoInCell:
+        case TDVInplaceEvent::RedoInCell: RunAskedHistorySteps(false); break;
         case TDVInplaceEvent::SelectCells: HandleSelectCells(e->Param); break;
         case TDVInplaceEvent::Release: HandleRelease(); break;
         }

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 
+#include <deque>
 #include <functional>
 
 class TCustomDVFormattedData;
@@ -93,6 +94,10 @@ public:
     // The cell's own history first, else the host's.
     void Undo() override;
     void Redo() override;
+    // An undo (IsRedo: a redo) of the editor's own last group, asked by the host's step that handed
+    // the editor its history: it runs once that step is over, or as the editor closes if that comes
+    // first, so that no step asked is lost.
+    void AskHistoryStep(bool IsRedo);
     // Shows the cell as wholly selected (a cell selection covers it) or not.
     void SelectCompletely(bool Select);
     // A press at a client point, as a click of the host that opened the editor hands it on.
@@ -139,6 +144,9 @@ private:
     // The closing steps, once: a nested editor first, the chosen cell forgotten, the content back in
     // the cell, the focus back to the host.
     void Close();
+    // The oldest history step asked and not yet run (all of them with All); a closing editor takes
+    // no focus for them.
+    void RunAskedHistorySteps(bool All);
     void HandleLeaveCell(int Direction);
     void HandleSelectCells(int Key);
     void HandleRelease();
@@ -162,5 +170,7 @@ private:
     bool FKeyShift = false;
     // How deep the editor is in its own event handlers.
     int FEventDepth = 0;
+    // The history steps asked and not yet run, oldest first (true: a redo).
+    std::deque<bool> FAskedSteps;
     TColor FColor = clNone;
 };

@@ -6,8 +6,6 @@
 #include "richtext/tables/table_item.h"
 #include "richtext/tables/undo/table_undo_records.h"
 
-#include <QCoreApplication>
-
 void TDVUndoCellModify::Undo(TDVEditDVData& DVData)
 {
     if (!UndoList)
@@ -25,6 +23,5 @@ void TDVUndoCellModify::Undo(TDVEditDVData& DVData)
     if (CaretItemNo >= 0 && CaretItemNo < data->ItemCount())
         data->SetSelectionBounds(CaretItemNo, CaretOffs, CaretItemNo, CaretOffs);
     // The host's undo step ends first; then the cell's own.
-    QCoreApplication::postEvent(editor,
-        new TDVInplaceEvent(IsRedo ? TDVInplaceEvent::RedoInCell : TDVInplaceEvent::UndoInCell, 0));
+    editor->AskHistoryStep(IsRedo);
 }

@@ -110,6 +110,8 @@ struct TCustomDocView::TImpl
     bool PlayingAnimation = false;
     Qt::FocusReason LastFocusReason = Qt::OtherFocusReason;
     quint64 MessageTime = 0;
+    // Whether the view was last painted as having the focus (a cell editor in it counts).
+    bool FocusShown = false;
 };
 
 TCustomDocView::TCustomDocView(QWidget* parent)
@@ -835,8 +837,7 @@ void TCustomDocView::focusInEvent(QFocusEvent* event)
     Guarded("Focus entering the viewer", [&] {
         FImpl->LastFocusReason = event->reason();
         TDVScroller::focusInEvent(event);
-        if (FStyle && (FStyle->InactiveSelColor != FStyle->SelColor || FStyle->InactiveSelTextColor != FStyle->SelTextColor))
-            viewport()->update();
+        RepaintWhereFocusShows();
     });
 }
 
@@ -844,9 +845,32 @@ void TCustomDocView::focusOutEvent(QFocusEvent* event)
 {
     Guarded("Focus leaving the viewer", [&] {
         TDVScroller::focusOutEvent(event);
-        if (FStyle && (FStyle->InactiveSelColor != FStyle->SelColor || FStyle->InactiveSelTextColor != FStyle->SelTextColor))
-            viewport()->update();
+        RepaintWhereFocusShows();
     });
+}
+
+bool TCustomDocView::ShowsFocus() const
+{
+    return FStyle
+        && (FStyle->InactiveSelColor != FStyle->SelColor || FStyle->InactiveSelTextColor != FStyle->SelTextColor
+            || FStyle->FieldHighlightType == dvfhCurrent);
+}
+
+void TCustomDocView::RepaintWhereFocusShows()
+{
+    // The focus going to a cell editor or coming back from it leaves its hosts focused; the window
+    // losing or regaining the activation changes them all.
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        auto* view = dynamic_cast<TCustomDocView*>(w);
+        if (!view || !view->FDVData)
+            continue;
+        const bool focused = view->FDVData->IsControlFocused();
+        if (focused == view->FImpl->FocusShown)
+            continue;
+        view->FImpl->FocusShown = focused;
+        if (view->ShowsFocus())
+            view->viewport()->update();
+    }
 }
 
 void TCustomDocView::contextMenuEvent(QContextMenuEvent* event)

@@ -619,6 +619,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether the document paints otherwise with the focus than without: the selection's colours,
+    // or the field at the caret highlighted.
+    bool ShowsFocus() const;
+    // This view and the views it lies in (a cell editor's hosts) are painted again where the focus
+    // shows, when their focus changed since they were last painted for it.
+    void RepaintWhereFocusShows();
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     std::unique_ptr<TDVBackground> FBackground;

@@ -167,6 +167,9 @@ protected:
         fresh.SetStyle(&Sheet);
         fresh.setFrameStyle(QFrame::NoFrame);
         fresh.resize(Edit->size());
+        // Laid out as a shown editor is, without a window that would take the activation from the
+        // editor's own.
+        fresh.setAttribute(Qt::WA_DontShowOnScreen);
         fresh.show();
         QByteArray saved = DVF();
         QBuffer buffer(&saved);

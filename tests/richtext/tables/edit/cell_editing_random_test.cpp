@@ -1,4 +1,4 @@
-// Seeded random sessions of editing inside table cells, nested ones included, mixed with host edits and grid operations: every undo and redo gives back the DVF of its state byte for byte, and after every step the numbers shown are those of a fresh load of the document, which saves the same DVF, and the marker and sequence lists are in document order.
+// Seeded random sessions of editing inside table cells, nested ones included, mixed with host edits and grid operations: every undo and redo gives back the DVF of its state byte for byte, also with the cell editors they open closed by clicks elsewhere, and after every step the numbers shown are those of a fresh load of the document, which saves the same DVF, and the marker and sequence lists are in document order.
 #include "support/seed_range.h"
 #include "tests/richtext/tables/edit/cell_editing_fixture.h"
 #include "tests/richtext/tables/edit/document_numbers.h"
@@ -289,17 +289,53 @@ protected:
         return &Buffer;
     }
 
+    // A click in the host away from its tables (scrolled to the top or the end of the document
+    // when the tables fill the window); whether there was such a place.
+    bool ClickElsewhere()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                Edit->ScrollTo(attempt == 1 ? 0 : Data().DocumentHeight());
+                Settle();
+            }
+            QRegion tables;
+            for (const TTableAt& at : Tables())
+                if (at.Depth == 0) {
+                    int left = 0, top = 0;
+                    if (!Data().GetItemClientCoords(at.Table->GetMyItemNo(), left, top))
+                        continue;
+                    QRect cells;
+                    at.Table->Rows().ForEachCell([&](int, int, TDVTableCellData& Cell) {
+                        cells |= QRect(Cell.Left(), Cell.Top(), Cell.Width(), Cell.Height());
+                    });
+                    tables += cells.translated(left, top).adjusted(-12, -12, 12, 12);
+                }
+            const QSize size = Edit->viewport()->size();
+            for (int y = size.height() - 3; y > 0; y -= 5)
+                for (int x = 3; x < size.width(); x += 9)
+                    if (!tables.contains(QPoint(x, y))) {
+                        ClickTime += 10000;
+                        Click(QPoint(x, y), ClickTime);
+                        Settle();
+                        return true;
+                    }
+        }
+        return false;
+    }
+    quint64 ClickTime = 100000;
+
     int Protected = 0;
     TDocViewXML Xml;
     std::vector<TFragment> Fragments;
     std::vector<QByteArray> XmlFragments;
 };
 
-// The steps of a session: 30, or PELMAR_CELL_EDITING_STEPS.
-int CellEditingSteps()
+// The steps of a session: 30 (seeds past 24: 120, so that their chains of undos run past 40), or
+// PELMAR_CELL_EDITING_STEPS.
+int CellEditingSteps(unsigned Seed)
 {
     const int steps = qEnvironmentVariableIntValue("PELMAR_CELL_EDITING_STEPS");
-    return steps > 0 ? steps : 30;
+    return steps > 0 ? steps : Seed > 24 ? 120 : 30;
 }
 
 // Sessions of random steps in the cells of a table and of the table nested in one of them, in the
@@ -308,7 +344,10 @@ int CellEditingSteps()
 // state after it, opening or closing an editor changes nothing, no posted request fails, and after
 // every step the markers and fields show what a fresh load of the document shows, the load saves
 // the same DVF, and the lists hold markers and fields in document order. At the end everything is
-// undone and redone state by state. By the seed the editor reads right to left, its tags are
+// undone and redone state by state, and once more with each cell editor a step leaves open closed
+// by a click in the host away from the tables, now and then before the event loop ran the cell's
+// own step: every undo and every redo still reaches its state (seeds past 24 run sessions of 120
+// steps, whose chains hold 40 and more undos). By the seed the editor reads right to left, its tags are
 // strings, and styles applied clear the tags of the text they change; text of a protected style
 // keeps it throughout.
 TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostStateByState)
@@ -333,8 +372,10 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
         failures.push_back((Where + QStringLiteral(": ") + Message).toStdString());
     });
     const auto restoreHook = OnScopeExit([&] { SetGuardReportHook(previousHook); });
+    // The longest chain of undos of the sessions of 120 steps.
+    size_t longestChain = 0;
     // PELMAR_CELL_EDITING_SEEDS=first:count runs others, for a long run by hand.
-    for (const unsigned seed : SeedRange("PELMAR_CELL_EDITING_SEEDS", 24)) {
+    for (const unsigned seed : SeedRange("PELMAR_CELL_EDITING_SEEDS", 30)) {
         if (HasFailure())
             break;
         const bool rightToLeft = seed % 2 == 0, strings = seed / 2 % 2 == 1, clearTags = seed % 3 == 0;
@@ -397,7 +438,7 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
             numbered(Redo ? "redo" : "undo");
         };
         const auto fragment = [&] { return Fragments[size_t(pick(int(Fragments.size())))]; };
-        for (int i = 0; i < CellEditingSteps() && !HasFailure(); ++i) {
+        for (int i = 0; i < CellEditingSteps(seed) && !HasFailure(); ++i) {
             auto step = TStep(pick(StepCount));
             const std::vector<TTableAt> tables = Tables();
             // A deletion in the host may have taken every table: the steps that need one undo.
@@ -617,6 +658,39 @@ TEST_F(CellEditingRandomTest, RandomCellEditingIsUndoneAndRedoneFromTheHostState
             undo(true, false);
         CloseAll();
         ASSERT_EQ(DVF().toStdString(), states.back().toStdString()) << "all redone, steps " << log;
+        // Once more, each undo or redo from the host followed, when it left a cell editor open, by
+        // a click in the host away from the tables, now and then before the event loop ran the
+        // cell's own step (a click already waiting behind the key).
+        const auto clicked = [&](bool Redo) {
+            if (Redo)
+                Edit->Redo();
+            else
+                Edit->Undo();
+            if (pick(3) != 0)
+                Settle();
+            if (Innermost() && pick(4) != 0) {
+                ASSERT_TRUE(ClickElsewhere()) << "no place away from the tables, steps " << log;
+            }
+            Settle();
+            at = Redo ? at + 1 : at - 1;
+            ASSERT_EQ(DVF().toStdString(), states[at].toStdString())
+                << (Redo ? "redo" : "undo") << " to state " << at << " with clicks elsewhere, steps " << log;
+            numbered(Redo ? "redo with clicks elsewhere" : "undo with clicks elsewhere");
+        };
+        while (at > 0 && !HasFailure())
+            clicked(false);
+        while (at + 1 < states.size() && !HasFailure()) {
+            ASSERT_NE(Edit->RedoAction(), dvutNone) << "nothing to redo at state " << at << ", steps " << log;
+            clicked(true);
+        }
+        CloseAll();
+        ASSERT_EQ(DVF().toStdString(), states.back().toStdString()) << "all redone with clicks elsewhere, steps " << log;
+        if (CellEditingSteps(seed) >= 120)
+            longestChain = std::max(longestChain, states.size() - 1);
+    }
+    // The long sessions are there for their chains: at least one of them undid 40 steps and more.
+    if (longestChain > 0) {
+        EXPECT_GE(longestChain, 40u) << "no chain of 40 undos and more";
     }
 }
 

@@ -1,6 +1,8 @@
 // The history of a closed cell editor among the host's steps: undoing and redoing across it keeps every step of the host in its place.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
+#include <QKeyEvent>
+
 #include <functional>
 
 namespace {
@@ -73,6 +75,76 @@ TEST_F(CellEditorTest, TypingAroundARowAddedByTabIsUndoneAndRedoneWhole)
     table.CloseInplaceEditor(true);
     Format();
     EXPECT_EQ(DVF().toStdString(), after.toStdString());
+}
+
+// Two letters typed in a cell, undone and then redone from the host a letter at a time. Each step
+// opens the cell's editor and leaves the letter to the editor's own step, which runs from the event
+// loop; the editor is closed before that ran: by a click in the host away from the table, by the
+// program, or by the next Ctrl+Z (Ctrl+Shift+Z) pressed before the event loop ran. Every step asked
+// is done all the same: each Undo takes a letter back, each Redo puts one back.
+TEST_F(CellEditorTest, AStepOfACellsHistoryIsDoneHoweverItsEditorIsClosed)
+{
+    const auto key = [&](bool Redo) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+            QStringLiteral("\x1a"));
+        QApplication::sendEvent(Edit.get(), &press);
+    };
+    const struct
+    {
+        const char* Name;
+        // Asks one step of the host (Redo: a redo) and closes the editor it opens before the event
+        // loop runs; for the keys, two steps.
+        std::function<void(bool Redo)> Step;
+        int Steps;
+    } cases[] = {
+        {"a click in the host", [&](bool Redo) {
+            Redo ? Edit->Redo() : Edit->Undo();
+            ASSERT_NE(CellEditor(), nullptr);
+            int left = 0, top = 0;
+            Data().GetItemClientCoords(0, left, top);
+            Click(QPoint(left + 3, top + 3), 100000);
+            ASSERT_EQ(CellEditor(), nullptr);
+        }, 1},
+        {"the program", [&](bool Redo) {
+            Redo ? Edit->Redo() : Edit->Undo();
+            ASSERT_NE(CellEditor(), nullptr);
+            Table().CloseInplaceEditor(true);
+        }, 1},
+        {"the next key", [&](bool Redo) {
+            key(Redo);
+            key(Redo);
+        }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Plain);
+        Edit->ClearUndo();
+        std::vector<QByteArray> states{DVF()};
+        table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+        for (const char* letter : {"a", "b"}) {
+            Type(QString::fromLatin1(letter));
+            table.CloseInplaceEditor(true);
+            Format();
+            states.push_back(DVF());
+            table.CreateInplace(-1, 1, 1, false, false, true, false, false);
+        }
+        table.CloseInplaceEditor(true);
+        for (int at = 2; at > 0; at -= c.Steps) {
+            c.Step(false);
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            table.CloseInplaceEditor(true);
+            EXPECT_EQ(DVF().toStdString(), states[size_t(at - c.Steps)].toStdString()) << "undo to state " << at - c.Steps;
+        }
+        for (int at = 0; at < 2 && Edit->RedoAction() != dvutNone; at += c.Steps) {
+            c.Step(true);
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            table.CloseInplaceEditor(true);
+            EXPECT_EQ(DVF().toStdString(), states[size_t(at + c.Steps)].toStdString()) << "redo to state " << at + c.Steps;
+        }
+        EXPECT_EQ(DVF().toStdString(), states[2].toStdString()) << "all redone";
+    }
 }
 
 } // namespace

@@ -471,6 +471,8 @@ protected:
     }
 
     int RomanList = 0;
+    // A window of its own that takes the activation from the editor's.
+    QWidget Elsewhere;
     TDocViewXML Xml;
     std::vector<TRandomEditFragment> Fragments;
     std::vector<QByteArray> XmlFragments;
@@ -488,7 +490,9 @@ protected:
 // size, the numbers and the caret are those a fresh editor of the same size shows after loading
 // the saved document, and the load saves the same document; where cell editors opened and after
 // a sideways scroll, and where the document grew or shrank past the window's width, the window
-// shows what a fresh paint shows. Seeds 1 to 200 by default;
+// shows what a fresh paint shows. Even seeds run with the window active and the editor (or the cell
+// editor a step opened) focused; now and then the window loses the activation to another window and
+// gets it back, and each time shows what a fresh paint shows. Seeds 1 to 200 by default;
 // PELMAR_EDITING_SEEDS=first:count runs others, the seed and the steps of a failure replay it. With PELMAR_EDITING_KEEP_GOING=1 a
 // failing seed does not stop the run: each prints one line (seed, step, last step, check, first
 // difference) and the run ends with the count of failing seeds by check and by last step.
@@ -530,6 +534,18 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
             return false;
         };
         BuildRandomDocument(pick);
+        // The window active with the editor focused, or the editor without the focus; switches to
+        // another window and back come from a generator of their own.
+        const bool focused = seed % 2 == 0;
+        std::mt19937 switches(seed);
+        if (focused) {
+            Edit->activateWindow();
+            QApplication::setActiveWindow(Edit.get());
+            Edit->setFocus();
+        } else {
+            Edit->clearFocus();
+        }
+        Settle();
         if (!check(-1, "the document built", {}))
             continue;
         std::string log;
@@ -555,6 +571,23 @@ TEST_F(RandomEditingTest, EveryStepLeavesWhatAFreshLoadShows)
                 Settle();
                 log += "scrolled sideways to " + std::to_string(to) + "; ";
                 if (!check(step, "a sideways scroll", log, true))
+                    break;
+            }
+            // Now and then, with the window active, another window takes the activation and gives
+            // it back.
+            if (focused && switches() % 5 == 0) {
+                Elsewhere.show();
+                Elsewhere.activateWindow();
+                QApplication::setActiveWindow(&Elsewhere);
+                Settle();
+                log += "another window active; ";
+                if (!check(step, "another window active", log, true))
+                    break;
+                Edit->activateWindow();
+                QApplication::setActiveWindow(Edit.get());
+                Settle();
+                log += "the window active again; ";
+                if (!check(step, "the window active again", log, true))
                     break;
             }
             // Editing in cells leaves the editors open for the check, and again once they are closed.

@@ -5,6 +5,7 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/background.h"
+#include "richtext/model/numbering/seq_item.h"
 #include "richtext/tables/paint/table_grid.h"
 #include "richtext/view/format/soft_page_breaks.h"
 
@@ -35,18 +36,23 @@ protected:
         return image;
     }
 
+    // Pixels of Color in Image (within Area when given).
+    static int PixelsOf(const QImage& Image, TColor Color, QRect Area = QRect())
+    {
+        const QRect rect = Area.isNull() ? Image.rect() : Area.intersected(Image.rect());
+        const QRgb wanted = ToQColor(ColorToRGB(Color)).rgb() & 0xFFFFFF;
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                count += (Image.pixel(x, y) & 0xFFFFFF) == wanted;
+        return count;
+    }
     // Pixels of Color inside the table's rectangle.
     int PixelsInTable(const QImage& Image, TColor Color)
     {
         int left = 0, top = 0;
         Data().GetItemClientCoords(TableItemNo(), left, top);
-        const QRect rect = QRect(left, top, Table().Fmt().FWidth, Table().Fmt().FHeight).intersected(Image.rect());
-        const QRgb wanted = ToQColor(ColorToRGB(Color)).rgb();
-        int count = 0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                count += (Image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
-        return count;
+        return PixelsOf(Image, Color, QRect(left, top, Table().Fmt().FWidth, Table().Fmt().FHeight));
     }
     // Paragraphs "line N", Before of them (the last one Wide instead when given), a table of Rows x
     // Cols cells "cell R,C", then After paragraphs, laid out in a host of Size.
@@ -209,6 +215,96 @@ TEST_F(TableEditorPaintTest, CellsOfACellSelectionCarryTheSelectionAndTheirItems
     table.Rows().ForEachCell([](int, int, TDVTableCellData& Cell) {
         EXPECT_FALSE(Cell.State.Contains(dvstCompletelySelected));
     });
+}
+
+// What shows whether the editor has the focus: a field at the caret highlighted, and text selected
+// in a cell in the selection colour of a focused editor (where the inactive one differs). The host
+// or a cell editor focused, the window then loses the activation to another window and gets it
+// back: each time, once the events are handled, the window shows what a fresh paint shows. Cases:
+// a field at the host's caret, a field at a cell editor's caret, and text left selected in a cell
+// of one table while the editor of a cell of another table has the focus.
+TEST_F(TableEditorPaintTest, WhatShowsTheFocusIsPaintedAgainWhenTheWindowLosesOrRegainsIt)
+{
+    // A paragraph that starts with a field.
+    const auto field = [&](TCustomDVData& Doc) {
+        Doc.AddItem(QString(), std::make_unique<TDVSeqItemInfo>(&Doc, QStringLiteral("n"), dvseqDecimal, -1, 1, false));
+        Doc.AddNL(QStringLiteral(" numbered"), 0, -1);
+    };
+    // The caret just before the field that starts the last paragraph of Data, which is highlighted
+    // while the editor has the focus.
+    const auto beforeLast = [&](TDVEditDVData& Data) {
+        const int at = Data.ItemCount() - 2;
+        DVPlaceCaretAtItem(Data, at, Data.GetOffsBeforeItem(at));
+        QApplication::processEvents();
+        EXPECT_GT(PixelsOf(PictureOf(*Edit), Sheet.FieldHighlightColor), 0) << "no field highlighted";
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Focus;
+    } cases[] = {
+        {"a field at the host's caret", [&] {
+            field(Data());
+            Format();
+            FocusHost(true);
+            beforeLast(Data());
+        }},
+        {"a field at a cell editor's caret", [&] {
+            field(*Table().Cells(0, 1));
+            Format();
+            FocusHost(true);
+            EditCellAtItsEnd(0, 1);
+            ASSERT_NE(CellEditor(), nullptr);
+            beforeLast(*CellEditor()->EditDVData());
+        }},
+        {"text selected in a cell of another table", [&] {
+            Sheet.InactiveSelColor = clGray;
+            auto second = std::make_unique<TDVTableItemInfo>(1, 2, &Data());
+            for (int c = 0; c < 2; ++c) {
+                second->Cells(0, c)->Clear();
+                second->Cells(0, c)->AddNL(QStringLiteral("other %1").arg(c), 0, 0);
+            }
+            TDVTableItemInfo& other = *second;
+            Edit->AddItem(QString(), std::move(second));
+            Format();
+            FocusHost(true);
+            other.EditCell(0, 1);
+            QApplication::processEvents();
+            ASSERT_NE(other.InplaceEditor(), nullptr);
+            TDVEditDVData& cell = *other.InplaceEditor()->EditDVData();
+            cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsAfterItem(0));
+            cell.DoOnSelection(false);
+            other.CloseInplaceEditor(true);
+            EditCellAtItsEnd(1, 0);
+            ASSERT_NE(CellEditor(), nullptr);
+            ASSERT_TRUE(other.Cells(0, 1)->SelectionExists(false, false));
+        }},
+    };
+    QWidget elsewhere;
+    elsewhere.resize(60, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BuildHostWithTable(2, 2, 2, 2, QSize(400, 300));
+        c.Focus();
+        QApplication::processEvents();
+        ASSERT_TRUE(Edit->isActiveWindow());
+        ASSERT_TRUE(ScreenShowsAFreshPaint()) << "focused";
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QApplication::setActiveWindow(&elsewhere);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(Edit->isActiveWindow());
+        EXPECT_TRUE(ScreenShowsAFreshPaint()) << "the window inactive";
+        Edit->activateWindow();
+        QApplication::setActiveWindow(Edit.get());
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(Edit->isActiveWindow());
+        EXPECT_TRUE(ScreenShowsAFreshPaint()) << "the window active again";
+        elsewhere.hide();
+        Sheet.InactiveSelColor = Sheet.SelColor;
+    }
 }
 
 } // namespace

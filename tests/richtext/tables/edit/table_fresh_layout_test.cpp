@@ -157,8 +157,9 @@ TEST_F(TableFreshLayoutTest, ATableFollowsItsCellEditorAsAFreshLoadLaysItOut)
 // A 2 x 2 table after the first, the middle or the last of 100, 200 and 400 numbered paragraphs
 // with fields, and a word of 50 letters typed into its first cell, so that the cell's column takes
 // the table past the window's width: every key from there on widens the document. Typing and
-// undoing it a letter per step do layout work that does not grow with the document, and the
-// document is then as a fresh load lays it out.
+// undoing it a letter per step do layout work that does not grow with the document, and so do
+// redoing and undoing it again from the host a letter per step with the cell's editor closed
+// before each (the step opens it again); the document is then as a fresh load lays it out.
 TEST_F(TableFreshLayoutTest, AWordTypedIntoACellGrowingPastTheWindowCostsTheSameInLongDocuments)
 {
     constexpr int Letters = 50;
@@ -166,7 +167,7 @@ TEST_F(TableFreshLayoutTest, AWordTypedIntoACellGrowingPastTheWindowCostsTheSame
     for (const TPlace place : {First, Middle, Last}) {
         const std::string name = std::string("the table after the ")
             + (place == First ? "first" : place == Middle ? "middle" : "last") + " paragraph";
-        std::map<int, std::array<std::uint64_t, 2>> work;
+        std::map<int, std::array<std::uint64_t, 4>> work;
         for (const int n : {100, 200, 400}) {
             SCOPED_TRACE(name + ", " + std::to_string(n) + " paragraphs");
             BuildLongDocument(NumberedParagraphsWithFields, n);
@@ -202,11 +203,26 @@ TEST_F(TableFreshLayoutTest, AWordTypedIntoACellGrowingPastTheWindowCostsTheSame
             measure(0, [&] { KeyToCell(table, Qt::Key_W, QStringLiteral("w")); });
             ASSERT_GT(Data().DocumentWidth(), Edit->viewport()->width()) << "the table is wider than the window";
             measure(1, [&] { table.InplaceEditor()->Undo(); });
+            const QByteArray undone = DVF();
+            const auto fromTheHost = [&](bool Redo) {
+                table.CloseInplaceEditor(true);
+                SettleEvents();
+                if (Redo)
+                    Edit->Redo();
+                else
+                    Edit->Undo();
+            };
+            measure(2, [&] { fromTheHost(true); });
+            EXPECT_TRUE(AsAFreshLoadGivesIt()) << "redone from the host";
+            measure(3, [&] { fromTheHost(false); });
             table.CloseInplaceEditor(true);
             SettleEvents();
+            EXPECT_EQ(DVF().toStdString(), undone.toStdString()) << "undone from the host";
             EXPECT_TRUE(AsAFreshLoadGivesIt());
         }
         EXPECT_TRUE(StaysFlat([&](int n) { return work[n][0]; }, {100, 200, 400})) << name << ": typing";
         EXPECT_TRUE(StaysFlat([&](int n) { return work[n][1]; }, {100, 200, 400})) << name << ": its undo";
+        EXPECT_TRUE(StaysFlat([&](int n) { return work[n][2]; }, {100, 200, 400})) << name << ": its redo from the host";
+        EXPECT_TRUE(StaysFlat([&](int n) { return work[n][3]; }, {100, 200, 400})) << name << ": its undo from the host";
     }
 }
