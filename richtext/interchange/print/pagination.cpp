@@ -224,7 +224,10 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
         if (split) {
             const int spaceBefore = para.LaidSpaceBefore(sad);
             const int spaceAfter = para.LaidSpaceAfter(sad);
-            Y = StartY + MaxHeight - StartAt - r->Top - spaceAfter;
+            // At the top of a page the item stands below its paragraph's space before, as the page
+            // shows it (space above it dropped to fit the page is shown after all).
+            Y = firstOnPage ? MaxHeight - StartAt - spaceBefore - spaceAfter
+                            : StartY + MaxHeight - StartAt - r->Top - spaceAfter;
             // Low on a first page that may stay empty, the item begins there only when its first
             // piece fits; else it moves to the next page like any item that cannot begin here.
             if (!forced
