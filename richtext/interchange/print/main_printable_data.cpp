@@ -249,7 +249,7 @@ void TCustomMainPtblDVData::CalcFootnotesCoords(TDVFootnoteRefList* List, int Pa
     }
 }
 
-void TCustomMainPtblDVData::JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room)
+void TCustomMainPtblDVData::JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room, bool AtLeastOne)
 {
     if (FCarriedFootnotes.empty())
         return;
@@ -260,7 +260,7 @@ void TCustomMainPtblDVData::JoinCarriedFootnotes(TDVFootnoteRefList*& List, int&
     // its content leaves them no more.
     for (; joined < FCarriedFootnotes.size(); ++joined) {
         const int height = FCarriedFootnotes[joined]->LeastHeight();
-        if (joined > 0 && used + height > Room)
+        if (used + height > Room && !(AtLeastOne && joined == 0))
             break;
         used += height;
         if (!List) {

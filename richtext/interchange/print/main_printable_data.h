@@ -79,7 +79,7 @@ public:
     // Numbers the footnotes referenced on the page, keeps those that fit below its content (with
     // the footnotes carried to it first) and carries the others on, and places them.
     void CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo) override;
-    void JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room) override;
+    void JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room, bool AtLeastOne) override;
     bool HasCarriedFootnotes() const override { return !FCarriedFootnotes.empty(); }
     // The footnote draw items the printer numbers per page.
     std::unique_ptr<TDVDrawLineInfo> CreateFootnoteDrawItem(

@@ -121,9 +121,21 @@ void TCustomMultiPagePtblDVData::TPagination::Run()
     }
     FCount = D.Pages->Count();
     FullHeight = MaxHeight;
-    // Footnotes carried from the pages before take their room on this one first.
-    if (!D.IgnoreFootnotes())
-        D.JoinCarriedFootnotes(List, MaxHeight, MaxHeight - StartAt);
+    // Footnotes carried from the pages before take their room on this one first, as far as they
+    // leave its first line its room (an item cut over pages a line of text's besides its
+    // paragraph's spacing).
+    if (!D.IgnoreFootnotes() && D.HasCarriedFootnotes() && i < Count()) {
+        int need = D.GetNoteSeparatorHeight();
+        if (Splitting || dynamic_cast<TDVMultiDrawItemInfo*>(Items()[i])) {
+            need += ParaOf(i).LaidSpaceBefore(sad) + ParaOf(i).LaidSpaceAfter(sad);
+        } else {
+            int end = i;
+            while (end + 1 < Count() && !Items()[end + 1]->FromNewLine)
+                ++end;
+            need = std::max(need, D.LineBottom(end, sad) - StartY);
+        }
+        D.JoinCarriedFootnotes(List, MaxHeight, MaxHeight - StartAt - need, false);
+    }
     if (Splitting && Continue())
         return;
     MainLoop();
@@ -290,7 +302,7 @@ void TCustomMultiPagePtblDVData::TPagination::AddFootnotePages()
         AddPage(Count(), 0, 0);
         FCount = D.Pages->Count();
         int maxHeight = FullHeight;
-        D.JoinCarriedFootnotes(List, maxHeight, FullHeight - D.GetNextStartAt());
+        D.JoinCarriedFootnotes(List, maxHeight, FullHeight - D.GetNextStartAt(), true);
         TakeFootnotes(FCount);
         D.SetEndAt(0);
         D.AdjustEndAt(FCount);

@@ -191,8 +191,9 @@ public:
     virtual void CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo) { }
     // Footnotes that find no room on the page of their reference go on to the pages after it (the
     // main document's): those carried so far join the list of the page begun, in order and as far
-    // as they fit into Room (the first always), and take their room from MaxHeight.
-    virtual void JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room) { }
+    // as they fit into Room (with AtLeastOne the first in any case), and take their room from
+    // MaxHeight.
+    virtual void JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room, bool AtLeastOne) { }
     virtual bool HasCarriedFootnotes() const { return false; }
 
     int GetPageStartY(int PageNo) override;

@@ -5,10 +5,13 @@
 // page after it, and a justified line ends at the text's edge whatever number its notes print.
 #include "printed_words_fixture.h"
 
+#include "support/seed_range.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 
 namespace {
@@ -28,7 +31,7 @@ TSeedWords SeedWords(const QByteArray& Xml)
 {
     static const QRegularExpression token(QStringLiteral(
         "<(/?)footnote[^>]*>|<utext([^>]*)>([^<]*)</utext>|<(?:/?)(?:cell|table|row)[^>]*>"));
-    static const QRegularExpression word(QStringLiteral("[A-Z]{2}[0-9]{2,3}"));
+    static const QRegularExpression word(QStringLiteral("[A-Z]{2}[0-9]{2,4}"));
     TSeedWords words;
     QString lastBody;
     int inNote = 0;
@@ -59,6 +62,56 @@ TSeedWords SeedWords(const QByteArray& Xml)
     if (!lastBody.isEmpty())
         words.ParagraphEnds.insert(lastBody);
     return words;
+}
+
+// A random document of footnotes for seed Seed: paragraphs (justified or not) with many footnotes
+// each, the first paragraphs of the footnotes under tall space or of exact or least heights, and
+// tables whose cells hold such footnotes; its words "RB" (body) and "RN" (notes) and a number.
+QByteArray RandomNotesDocument(std::mt19937& Random)
+{
+    const auto pick = [&](int Count) { return int(Random() % unsigned(Count)); };
+    int made = 0;
+    const auto word = [&](const char* Kind) { return QByteArray(Kind) + QByteArray::number(1000 + made++); };
+    // Paragraph style 1 is justified; 2 .. 7 stand first in footnotes.
+    const QByteArray paras = "<para align=\"justify\" />"
+                             "<para spacebefore=\"500\" linespacingtype=\"exact\" linespacing=\"700\" />"
+                             "<para spacebefore=\"3000\" linespacingtype=\"exact\" linespacing=\"0\" />"
+                             "<para spacebefore=\"0\" linespacingtype=\"exact\" linespacing=\"3000\" />"
+                             "<para spacebefore=\"2000\" linespacingtype=\"atleast\" linespacing=\"100\" />"
+                             "<para spacebefore=\"1000\" linespacingtype=\"exact\" linespacing=\"1000\" />"
+                             "<para spacebefore=\"100\" linespacingtype=\"exact\" linespacing=\"2000\" />";
+    const auto footnote = [&] {
+        const QByteArray first = pick(3) == 0 ? QByteArray("0") : QByteArray::number(2 + pick(6));
+        QByteArray note = "<footnote br=\"0\"><utext parastyleno=\"" + first + "\">";
+        for (int k = pick(3); k >= 0; --k)
+            note += word("RN") + (k > 0 ? " " : "");
+        note += "</utext>";
+        if (pick(2))
+            note += "<utext>" + word("RN") + "</utext>";
+        return note + "</footnote>";
+    };
+    // Words of a paragraph in style Para, a footnote after some of them.
+    const auto paragraph = [&](int Para, int Words, int NoteEvery) {
+        QByteArray text = "<utext parastyleno=\"" + QByteArray::number(Para) + "\">";
+        for (int k = 0; k < Words; ++k) {
+            text += word("RB") + " ";
+            if (pick(NoteEvery) == 0)
+                text += "</utext>" + footnote() + "<utext br=\"0\" parastyleno=\"" + QByteArray::number(Para) + "\"> ";
+        }
+        return text + "</utext>";
+    };
+    QByteArray items;
+    for (int p = 1 + pick(5); p > 0; --p) {
+        if (pick(4) == 0) {
+            const int cols = 1 + pick(3);
+            items += "<table rows=\"1\" cols=\"" + QByteArray::number(cols) + "\"><row>";
+            for (int c = 0; c < cols; ++c)
+                items += "<cell>" + paragraph(0, 1 + pick(4), 2) + "</cell>";
+            items += "</row></table>";
+        }
+        items += paragraph(pick(2), 5 + pick(60), 1 + pick(6));
+    }
+    return Document(items, paras);
 }
 
 // 20 mm, the print component's margins, in points.
@@ -175,4 +228,32 @@ TEST_F(NotesOnPaperTest, AJustifiedLineEndsAtTheEdgeWhateverNumbersItsFootnotesP
                 ADD_FAILURE() << "the line of page " << at.first << " at " << at.second << " ends at " << line.End
                               << ", short of " << edge[at.first];
     }, true, {96, 300, 600, 1200});
+}
+
+// Random documents of footnotes, many in a paragraph, their first paragraphs under tall space or
+// of exact or least heights, in the body and in the cells of tables, numbered anew on each page
+// or through the document, in decimal or roman numbers, printed on A4 or A5, upright or lying, at
+// 96 to 1,200 dpi: every word of every footnote prints inside the text area on its reference's
+// page or after it.
+TEST_F(NotesOnPaperTest, RandomFootnotesPrintEveryWordInsideTheTextAreaOnOrAfterTheirReferencesPage)
+{
+    if (!Installed("pdftotext") || !Installed("pdftoppm"))
+        GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    for (const unsigned seed : SeedRange("PELMAR_PAPER_NOTE_SEEDS", 12)) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (PELMAR_PAPER_NOTE_SEEDS=" + std::to_string(seed) + " replays it)");
+        std::mt19937 random(seed);
+        const auto pick = [&](int Count) { return int(random() % unsigned(Count)); };
+        Sheet.FootnotePageReset = pick(4) != 0;
+        Sheet.FootnoteNumbering = pick(3) == 0 ? dvseqLowerRoman : dvseqDecimal;
+        const QByteArray xml = RandomNotesDocument(random);
+        Printer().SetPageSize(QPageSize(pick(2) ? QPageSize::A4 : QPageSize::A5));
+        Printer().SetOrientation(pick(2) ? poLandscape : poPortrait);
+        Pdf->QtPrinter().setResolution(std::vector<int>{96, 300, 600, 1200}[size_t(pick(4))]);
+        Load(xml);
+        for (const std::string& problem : NoteProblems(QStringLiteral("random"), SeedWords(xml)))
+            ADD_FAILURE() << problem;
+    }
+    Printer().SetOrientation(poPortrait);
+    Sheet.FootnotePageReset = true;
+    Sheet.FootnoteNumbering = dvseqDecimal;
 }
