@@ -1,4 +1,4 @@
-// What the fuzz targets that print check of the pages made: no line or table has a negative height or width, no page holds more than its text area (a picture taller than it is cut into slices), every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, and cutting the pages takes work that grows with the document, not faster.
+// What the fuzz targets that print check of the pages made: no line or table has a negative height or width, no page holds more than its text area (a picture taller than it is cut into slices), every line of the document and of its tables' cells is placed once and in order, every footnote is placed on exactly one page, on its reference's page or after it, inside the text area below the page's text, the numbers footnotes print on their pages never widen a line past its room, and cutting the pages takes work that grows with the document, not faster.
 #pragma once
 
 #include "fuzz/fuzz_input.h"
@@ -30,12 +30,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
 // The pages of a cut document (the main document or a cell's) follow its draw items: each page
 // starts where the one before it ended, or with the next part of the item that page continued;
-// together they hold every draw item; an item continued over pages shows one part a page.
+// together they hold every draw item; an item continued over pages shows one part a page. Pages
+// after the last draw item hold only footnotes carried to them.
 inline void CheckPageSequence(TCustomMultiPagePtblDVData& Doc, bool EmptyFirstPageAllowed)
 {
     const TDVDrawLines& items = Doc.DrawItems();
@@ -45,6 +47,12 @@ inline void CheckPageSequence(TCustomMultiPagePtblDVData& Doc, bool EmptyFirstPa
     int before = -1;
     for (int p = 1; p <= pages; ++p) {
         const TDVPageInfo& page = Doc.Pages->Items(p - 1);
+        if (p > 1 && page.StartDrawItemNo == items.Count()) {
+            FuzzCheck(before == items.Count() - 1 && page.StartPart == 0, "pages of footnotes alone follow the last line");
+            FuzzCheck(page.FootnoteDVDataList && page.FootnoteDVDataList->Count() > 0,
+                "a page after the last line holds footnotes");
+            continue;
+        }
         int start = 0, part = -1, end = -1;
         Doc.GetDrawItemsRange(p, start, part, end);
         FuzzCheck(start == page.StartDrawItemNo && start >= 0 && start < items.Count(), "pages start at a draw item");
@@ -323,19 +331,29 @@ inline void CheckPrintedPages(TDVPrint& Print, int StartAt)
     if (sad.ppiyDevice < 72)
         return;
     const int textBottom = main.TmpM.top() + main.TextAreaHeight();
+    const int anyPage = main.TextAreaHeight() - main.TmpTMPix - main.TmpBMPix;
     for (int p = 1; p <= pages; ++p) {
         const TDVPageInfo& page = main.Pages->Items(p - 1);
         int start = 0, part = -1, end = -1;
         main.GetDrawItemsRange(p, start, part, end);
-        const int room = main.TextAreaHeight() - main.TmpTMPix - main.TmpBMPix - (p == 1 ? StartAt : 0);
+        const int room = anyPage - (p == 1 ? StartAt : 0);
         int used = page.DocumentHeight;
         if (const TDVFootnoteRefList* notes = page.FootnoteDVDataList.get(); notes && notes->Count() > 0) {
-            used += Print.dv->NoteSeparatorHeight;
-            for (int k = 0; k < notes->Count(); ++k) {
-                used += notes->Items(k)->DocumentHeight();
-                if (used <= room)
-                    FuzzCheck(notes->Items(k)->Top + notes->Items(k)->DocumentHeight() <= textBottom,
-                        "footnotes stay inside the text area");
+            // The footnotes a page keeps fit below its text, unless it keeps a single one that no
+            // page would hold.
+            const int separator = Print.dv->NoteSeparatorHeight;
+            const bool tooTall = notes->Count() == 1 && notes->Items(0)->LeastHeight() + separator > anyPage;
+            used += separator;
+            for (int k = 0; k < notes->Count(); ++k)
+                used += notes->Items(k)->PrintedHeight();
+            if (used > room && !tooTall)
+                ReportPages(main, p, room, used);
+            FuzzCheck(used <= room || tooTall, "the footnotes a page keeps fit below its text");
+            const int contentBottom = main.TmpM.top() + main.TmpTMPix + (p == 1 ? StartAt : 0) + page.DocumentHeight;
+            for (int k = 0; k < notes->Count() && !tooTall; ++k) {
+                const TDVFootnotePtblDVData* note = notes->Items(k);
+                FuzzCheck(note->Top >= contentBottom + separator && note->Top + note->PrintedHeight() <= textBottom,
+                    "footnotes stay inside the text area below the page's text");
             }
         }
         if (end < start)
@@ -392,9 +410,27 @@ inline void CollectFootnotes(TCustomDVData& Doc, std::vector<const TDVFootnoteIt
     }
 }
 
-// Every footnote of the document is placed on exactly one page of the main document.
+// Every footnote of the document is placed on exactly one page of the main document, on the page
+// of its reference or after it, and is numbered on its reference's page.
 inline void CheckFootnotesPlaced(TCustomMainPtblDVData& Main)
 {
+    for (int p = 1; p <= Main.PageCount(); ++p)
+        if (const TDVFootnoteRefList* list = Main.Pages->Items(p - 1).FootnoteDVDataList.get())
+            for (int k = 0; k < list->Count(); ++k) {
+                const TDVFootnotePtblDVData* note = list->Items(k);
+                FuzzCheck(note->ReferencePage >= 1 && note->ReferencePage <= p,
+                    "a footnote prints on its reference's page or after it");
+                if (note->FootnoteItemDVData != &Main)
+                    continue;
+                int reference = 0;
+                for (int q = 1; q <= Main.PageCount() && reference == 0; ++q) {
+                    int first = 0, part = -1, last = -1;
+                    Main.GetDrawItemsRange(q, first, part, last);
+                    if (first <= note->FootnoteDItemNo && note->FootnoteDItemNo <= last)
+                        reference = q;
+                }
+                FuzzCheck(reference == note->ReferencePage, "a footnote is numbered on its reference's page");
+            }
     std::vector<const TDVFootnoteItemInfo*> notes;
     CollectFootnotes(Main, notes);
     for (const TDVFootnoteItemInfo* note : notes) {
@@ -409,6 +445,32 @@ inline void CheckFootnotesPlaced(TCustomMainPtblDVData& Main)
     }
 }
 
+// Where each line of Doc ends on the right: its draw items' right ends, by the line's first draw item.
+inline std::map<int, int> LineEnds(TCustomDVFormattedData& Doc)
+{
+    std::map<int, int> ends;
+    const TDVDrawLines& items = Doc.DrawItems();
+    for (int i = 0, line = 0; i < items.Count(); ++i) {
+        if (i == 0 || items[i]->FromNewLine)
+            line = i;
+        const auto [at, made] = ends.emplace(line, items[i]->Left + items[i]->Width);
+        if (!made)
+            at->second = std::max(at->second, items[i]->Left + items[i]->Width);
+    }
+    return ends;
+}
+
+// The numbers footnotes print on their pages (narrower or wider than measured) leave every line of
+// Doc inside its room: it ends where it was laid out to (Laid) or before the right edge of the text.
+inline void CheckLinesKeepTheirRoom(TCustomDVFormattedData& Doc, const std::map<int, int>& Laid, int Edge)
+{
+    for (const auto& [line, end] : LineEnds(Doc)) {
+        const auto laid = Laid.find(line);
+        FuzzCheck(laid != Laid.end() && end <= std::max(laid->second, Edge),
+            "the numbers of footnotes on their pages never widen a line past its room");
+    }
+}
+
 // Formats Print's pages and checks them; the work of cutting them must stay within a bound linear
 // in the laid-out document. A page set-up without room for text must be refused with a reason and
 // leave no pages. Answers the page count.
@@ -416,13 +478,38 @@ inline int FormatAndCheckPages(TDVPrint& Print)
 {
     const int startAt = Print.StartAt;
     const std::uint64_t stepsBefore = DVPaginationSteps();
+    // The lines of the document and of its footnotes as laid out, before pagination numbers the
+    // footnotes on their pages.
+    std::map<int, int> laid;
+    std::vector<std::map<int, int>> laidNotes;
+    TDVPrintingEvent before = Print.OnFormatting;
+    Print.OnFormatting = [&](TCustomDocView* Sender, int PageCompleted, TDVPrintingStep Step) {
+        if (PageCompleted == 0 && Step == dvpsProceeding && laid.empty()) {
+            laid = LineEnds(*Print.MainData());
+            if (Print.dv->FFootnotes)
+                for (int k = 0; k < Print.dv->FFootnotes->Count(); ++k)
+                    laidNotes.push_back(LineEnds(*Print.dv->FFootnotes->Items(k)));
+        }
+        if (before)
+            before(Sender, PageCompleted, Step);
+    };
     int pages = 0;
     try {
         pages = Print.FormatPages();
     } catch (const EDocViewError&) {
+        Print.OnFormatting = before;
         FuzzCheck(!Print.MainData()->NoRoomReason.isEmpty(), "formatting is refused only for want of room");
         FuzzCheck(Print.PagesCount() == 0 && !Print.Ready, "a refused formatting leaves no pages");
         return 0;
+    }
+    Print.OnFormatting = before;
+    if (pages > 0) {
+        TCustomMainPtblDVData& main = *Print.MainData();
+        CheckLinesKeepTheirRoom(main, laid, DVXToDevice(Print.dv->LeftMargin, main.PrnSad) + main.TextWidth());
+        for (int k = 0; Print.dv->FFootnotes && k < Print.dv->FFootnotes->Count() && k < int(laidNotes.size()); ++k) {
+            TDVFootnotePtblDVData& note = *Print.dv->FFootnotes->Items(k);
+            CheckLinesKeepTheirRoom(note, laidNotes[size_t(k)], note.TextWidth());
+        }
     }
     const std::uint64_t steps = DVPaginationSteps() - stepsBefore;
     FuzzCheck(pages == Print.PagesCount(), "FormatPages answers the page count");

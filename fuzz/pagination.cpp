@@ -1,11 +1,14 @@
 // Fuzzes pagination: a document of paragraphs with keep rules, larger and smaller fonts, list
-// items, page breaks, pictures taller than a page (sliced or not, stretched or not), footnotes and
-// endnotes, and tables (merged cells, heading rows, rows split or kept, page breaks before rows,
+// items, page breaks, pictures taller than a page (sliced or not, stretched or not), footnotes
+// (many in a paragraph, their first paragraphs under tall space or of exact heights, numbered on
+// their pages in two forms) and endnotes, and tables (merged cells, heading rows, rows split or kept, page breaks before rows,
 // tables nested in cells, pictures and footnotes in cells, paddings, borders and spacings of any
 // sign), laid out on a recording printer of any geometry the input picks. Checked
 // (fuzz/page_checks.h): the run ends; no page holds more than its text area; every line of the
 // document and of every cell is placed once and in order; every footnote, in the text or in a cell,
-// is placed on exactly one page; the work of cutting stays linear in the document; a page set-up
+// is placed on exactly one page, on its reference's page or after it, inside the text area below
+// the page's text, and the numbers footnotes print on their pages never widen a line past its
+// room; the work of cutting stays linear in the document; a page set-up
 // without room is refused with a reason; every page (and pages 0 and count + 1) can be drawn and
 // printed; a viewer destroyed, or a document changed after its pages were made or while they are
 // printed, is refused and nothing is left sent. The first bytes choose the resolution, paper,
@@ -32,8 +35,10 @@ std::shared_ptr<TFixedTextBackend> Backend()
 }
 
 // Text styles 0 .. 2: 6, 14 and 4 points (a note number beside larger text reaches less low).
-// Paragraph styles 0 .. 3: none, keep lines together, keep with next, both; 4: spaced out.
+// Paragraph styles 0 .. 3: none, keep lines together, keep with next, both; 4: spaced out; 5 .. 8:
+// the first paragraphs of footnotes under tall space and of exact or least heights (NoteParaStyles).
 // Lists 0 and 1: numbered and bulleted.
+constexpr int NoteParaStyles = 5;
 void MakeSheet(TDVStyle& Sheet)
 {
     for (int i = 0; i < Sheet.TextStyles().Count(); ++i)
@@ -44,13 +49,26 @@ void MakeSheet(TDVStyle& Sheet)
     }
     Sheet.TextStyles()[1].Size = 14;
     Sheet.TextStyles()[2].Size = 4;
-    while (Sheet.ParaStyles().Count() < 5)
+    while (Sheet.ParaStyles().Count() < NoteParaStyles + 4)
         Sheet.ParaStyles().Add();
     Sheet.ParaStyles()[1].Options = {dvpaoKeepLinesTogether};
     Sheet.ParaStyles()[2].Options = {dvpaoKeepWithNext};
     Sheet.ParaStyles()[3].Options = {dvpaoKeepLinesTogether, dvpaoKeepWithNext};
     Sheet.ParaStyles()[4].SpaceBefore = 7;
     Sheet.ParaStyles()[4].SpaceAfter = 11;
+    const struct
+    {
+        int SpaceBefore;
+        TDVLineSpacingType Type;
+        int Height;
+    } tall[] = {{500, dvlsLineHeightExact, 700}, {3000, dvlsLineHeightExact, 0}, {0, dvlsLineHeightExact, 3000},
+        {2000, dvlsLineHeightAtLeast, 100}};
+    for (int k = 0; k < 4; ++k) {
+        TParaInfo& para = Sheet.ParaStyles()[NoteParaStyles + k];
+        para.SpaceBefore = tall[k].SpaceBefore;
+        para.LineSpacingType = tall[k].Type;
+        para.LineSpacing = tall[k].Height;
+    }
     for (const TDVListType type : {dvlstDecimal, dvlstBullet}) {
         TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
         level.ListType = type;
@@ -59,6 +77,11 @@ void MakeSheet(TDVStyle& Sheet)
     }
 }
 
+// What the flags byte of the input asks of notes: the first paragraphs of footnotes under tall
+// space or of exact heights (bit 3), a footnote record making a paragraph of many (bit 4).
+bool PaginationTallNotes = false;
+bool PaginationManyNotes = false;
+
 template <typename TNote> void AddNote(TCustomDVData& Doc, TFuzzInput& In, int StyleNo)
 {
     auto note = std::make_unique<TNote>(&Doc, StyleNo, 1, false);
@@ -66,10 +89,29 @@ template <typename TNote> void AddNote(TCustomDVData& Doc, TFuzzInput& In, int S
     TNote* added = note.get();
     Doc.AddItem(QString(), std::move(note));
     TDVNoteData& document = *added->Document();
-    document.AddItem(QString(), std::make_unique<TDVNoteReferenceItemInfo>(&document, StyleNo));
+    auto reference = std::make_unique<TDVNoteReferenceItemInfo>(&document, StyleNo);
+    if (PaginationTallNotes) {
+        const int tall = In.Byte() % 5;
+        reference->ParaNo = tall == 0 ? 0 : NoteParaStyles + tall - 1;
+    }
+    document.AddItem(QString(), std::move(reference));
     const int lines = In.Byte() % 60;
     for (int i = 0; i < lines; ++i)
         document.AddNL(QStringLiteral("note line"), 0, i == 0 ? -1 : int(In.Byte() % 5));
+}
+
+// A footnote, or with PaginationManyNotes a paragraph of words each followed by a footnote.
+void AddFootnotes(TCustomDVData& Doc, TFuzzInput& In, int StyleNo)
+{
+    if (!PaginationManyNotes) {
+        AddNote<TDVFootnoteItemInfo>(Doc, In, StyleNo);
+        return;
+    }
+    const int count = 2 + In.Byte() % 15;
+    for (int k = 0; k < count; ++k) {
+        Doc.AddNL(QStringLiteral("word"), 0, k == 0 ? 0 : -1);
+        AddNote<TDVFootnoteItemInfo>(Doc, In, StyleNo);
+    }
 }
 
 void AddParagraph(TCustomDVData& Doc, TFuzzInput& In, int StyleNo, int ParaNo)
@@ -168,7 +210,7 @@ void AddContent(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records)
         if (Doc.ItemCount() > 0)
             Doc.GetItem(Doc.ItemCount() - 1)->SetPageBreakBefore(true);
         break;
-    case 4: AddNote<TDVFootnoteItemInfo>(Doc, In, 0); break;
+    case 4: AddFootnotes(Doc, In, 0); break;
     case 5:
         if (Depth == 0)
             AddNote<TDVEndnoteItemInfo>(Doc, In, 0);
@@ -180,7 +222,7 @@ void AddContent(TCustomDVData& Doc, TFuzzInput& In, int Depth, int& Records)
     case 7:
         // A line of larger text whose note number, smaller, stands beside it.
         AddParagraph(Doc, In, 1, para);
-        AddNote<TDVFootnoteItemInfo>(Doc, In, 2);
+        AddFootnotes(Doc, In, 2);
         break;
     case 8:
     case 9:
@@ -245,10 +287,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         print.StartAt = in.Byte() % 128;
         // Bit 0: footnotes numbered on every page; bits 1 and 2: what happens to the viewer once
         // the pages are made (nothing; its document cleared; the viewer destroyed; its document
-        // cleared by the page event of the second page); bit 7: tables take paddings, border widths
-        // and spacings of any sign.
+        // cleared by the page event of the second page); bits 3 and 4: footnotes of tall first
+        // paragraphs, many in a paragraph; bit 5: footnotes numbered in lower-case roman numbers;
+        // bit 7: tables take paddings, border widths and spacings of any sign.
         const std::uint8_t flags = in.Byte();
         sheet.FootnotePageReset = flags & 1;
+        PaginationTallNotes = flags & 8;
+        PaginationManyNotes = flags & 16;
+        sheet.FootnoteNumbering = flags & 32 ? dvseqLowerRoman : dvseqDecimal;
         PaginationAnyTableFrames = flags & 128;
         const int afterwards = flags >> 1 & 3;
         BuildDocument(*view, in);

@@ -11,7 +11,9 @@
 #include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/styles/style_sheet.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -56,6 +58,7 @@ int TCustomMainPtblDVData::TextAreaHeight() const
 int TCustomMainPtblDVData::FormatPages()
 {
     Pages->Clear();
+    FCarriedFootnotes.clear();
     const int maxHeight = TextAreaHeight() - (TmpTMPix + TmpBMPix);
     // No draw items, or no text area at all (margins past the paper, a header taller than the
     // page): no pages.
@@ -148,6 +151,7 @@ TDVMarkerList* TCustomMainPtblDVData::GetPrevMarkers()
 void TCustomMainPtblDVData::Clear()
 {
     FPrevMarkers.reset();
+    FCarriedFootnotes.clear();
     TCustomMultiPagePtblDVData::Clear();
 }
 
@@ -156,11 +160,85 @@ std::unique_ptr<TDVDrawLineInfo> TCustomMainPtblDVData::CreateFootnoteDrawItem(T
     return std::make_unique<TDVFootnoteDrawItem>();
 }
 
+int TCustomMainPtblDVData::PageRoom(int PageNo) const
+{
+    return TextAreaHeight() - (TmpTMPix + TmpBMPix) - (PageNo == 1 ? DVPrint()->StartAt : 0);
+}
+
+void TCustomMainPtblDVData::NumberFootnotes(TDVFootnoteRefList& List, int PageNo)
+{
+    const TDVStyle* style = GetDVStyle();
+    const bool remeasure = style && style->FootnotePageReset && PrinterCanvas;
+    TDVScreenAndDevice sad = PrnSad;
+    int number = 0;
+    for (int k = 0; k < List.Count(); ++k) {
+        TDVFootnotePtblDVData* doc = List.Items(k);
+        if (doc->ReferencePage > 0 && doc->ReferencePage != PageNo)
+            continue;
+        doc->ReferencePage = PageNo;
+        doc->IndexOnPage = ++number;
+        if (!remeasure)
+            continue;
+        TCanvas& canvas = *PrinterCanvas;
+        // The reference's number on this page is mostly narrower than the one measured: its line
+        // gives the room back. One wider (of another number form) keeps the room measured and is
+        // drawn narrower, so that no line leaves the room it was laid out in.
+        if (auto* owner = dynamic_cast<TCustomDVFormattedData*>(doc->FootnoteItemDVData);
+            owner && doc->FootnoteDItemNo >= 0 && doc->FootnoteDItemNo < owner->DrawItems().Count()) {
+            TDVDrawLineInfo* d = owner->DrawItems()[doc->FootnoteDItemNo];
+            owner->ChangeDItemWidth(
+                doc->FootnoteDItemNo, std::min(d->Width, doc->Footnote->GetFinalPrintingWidth(canvas, owner, d, sad)));
+        }
+        for (int n = 0; n < doc->DrawItems().Count(); ++n) {
+            TDVDrawLineInfo* d = doc->DrawItems()[n];
+            if (auto* reference = dynamic_cast<TDVNoteReferenceItemInfo*>(doc->GetItem(d->ItemNo)))
+                doc->ChangeDItemWidth(n, std::min(d->Width, reference->GetFinalPrintingWidth(canvas, doc, d, sad)));
+        }
+    }
+}
+
 void TCustomMainPtblDVData::CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo)
 {
     if (!List)
         return;
+    // Those carried to the page come first, then the page's own by their numbers.
     List->Sort();
+    NumberFootnotes(*List, PageNo);
+    // The page keeps the footnotes that fit below its content, without the space above their
+    // first lines where that is what leaves them no room; a footnote taller than any page stays
+    // where it comes first, as no page would hold it.
+    TDVPageInfo& page = Pages->Items(PageNo - 1);
+    const int separator = GetNoteSeparatorHeight();
+    const long long room = PageRoom(PageNo), anyPage = PageRoom(0);
+    long long used = (long long)page.DocumentHeight + separator;
+    int kept = 0;
+    for (; kept < List->Count(); ++kept) {
+        const int least = List->Items(kept)->LeastHeight();
+        if (used + least > room && !(kept == 0 && least + separator > anyPage))
+            break;
+        used += least;
+    }
+    used = (long long)page.DocumentHeight + separator;
+    for (int k = 0; k < kept; ++k)
+        used += List->Items(k)->PrintedHeight();
+    for (int k = 0; k < kept && used > room; ++k) {
+        TDVFootnotePtblDVData* doc = List->Items(k);
+        used -= doc->DropSpaceAbove(int(std::max<long long>(0, doc->PrintedHeight() - (used - room))));
+    }
+    if (kept < List->Count()) {
+        for (int k = kept; k < List->Count(); ++k)
+            FCarriedFootnotes.push_back(List->Items(k));
+        std::stable_sort(FCarriedFootnotes.begin(), FCarriedFootnotes.end(),
+            [](const TDVFootnotePtblDVData* a, const TDVFootnotePtblDVData* b) {
+                return std::pair(a->ReferencePage, a->Footnote->Counter) < std::pair(b->ReferencePage, b->Footnote->Counter);
+            });
+        while (List->Count() > kept)
+            List->Delete(List->Count() - 1);
+        if (kept == 0) {
+            page.FootnoteDVDataList.reset();
+            return;
+        }
+    }
     TDVScreenAndDevice sad = PrnSad;
     int y = GetPageHeight() - TmpM.bottom();
     for (int k = List->Count() - 1; k >= 0; --k) {
@@ -168,26 +246,31 @@ void TCustomMainPtblDVData::CalcFootnotesCoords(TDVFootnoteRefList* List, int Pa
         y -= doc->PrintedHeight();
         doc->Top = y;
         doc->Left = GetPrintableAreaLeft(PageNo) + DVXToDevice(Control()->LeftMargin, sad);
-        doc->IndexOnPage = k + 1;
     }
-    const TDVStyle* style = GetDVStyle();
-    if (!style || !style->FootnotePageReset || !PrinterCanvas)
+}
+
+void TCustomMainPtblDVData::JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room, bool AtLeastOne)
+{
+    if (FCarriedFootnotes.empty())
         return;
-    TCanvas& canvas = *PrinterCanvas;
-    for (int k = 0; k < List->Count(); ++k) {
-        TDVFootnotePtblDVData* doc = List->Items(k);
-        // The reference's number on this page may be wider or narrower than the one measured.
-        if (auto* owner = dynamic_cast<TCustomDVFormattedData*>(doc->FootnoteItemDVData);
-            owner && doc->FootnoteDItemNo >= 0 && doc->FootnoteDItemNo < owner->DrawItems().Count()) {
-            TDVDrawLineInfo* d = owner->DrawItems()[doc->FootnoteDItemNo];
-            owner->ChangeDItemWidth(doc->FootnoteDItemNo, doc->Footnote->GetFinalPrintingWidth(canvas, owner, d, sad));
+    const int separator = GetNoteSeparatorHeight();
+    long long used = separator;
+    size_t joined = 0;
+    // They take the least room they can: the page drops the space above their first lines where
+    // its content leaves them no more.
+    for (; joined < FCarriedFootnotes.size(); ++joined) {
+        const int height = FCarriedFootnotes[joined]->LeastHeight();
+        if (used + height > Room && !(AtLeastOne && joined == 0))
+            break;
+        used += height;
+        if (!List) {
+            List = new TDVFootnoteRefList;
+            MaxHeight -= separator;
         }
-        for (int n = 0; n < doc->DrawItems().Count(); ++n) {
-            TDVDrawLineInfo* d = doc->DrawItems()[n];
-            if (auto* reference = dynamic_cast<TDVNoteReferenceItemInfo*>(doc->GetItem(d->ItemNo)))
-                doc->ChangeDItemWidth(n, reference->GetFinalPrintingWidth(canvas, doc, d, sad));
-        }
+        List->Add(FCarriedFootnotes[joined]);
+        MaxHeight -= height;
     }
+    FCarriedFootnotes.erase(FCarriedFootnotes.begin(), FCarriedFootnotes.begin() + std::ptrdiff_t(joined));
 }
 
 // ---- the main document of TDVPrint ----

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class TCustomDVPrint;
 class TMeasuringCanvas;
 class TDVMarkerList;
@@ -74,7 +76,11 @@ public:
     void CheckPageNo(int PageNo) override;
     void DrawPage(int pgNo, TCanvas& Canvas, bool Preview, bool Correction) override;
     TDVMarkerList* GetPrevMarkers() override;
+    // Numbers the footnotes referenced on the page, keeps those that fit below its content (with
+    // the footnotes carried to it first) and carries the others on, and places them.
     void CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo) override;
+    void JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room, bool AtLeastOne) override;
+    bool HasCarriedFootnotes() const override { return !FCarriedFootnotes.empty(); }
     // The footnote draw items the printer numbers per page.
     std::unique_ptr<TDVDrawLineInfo> CreateFootnoteDrawItem(
         TDVFootnoteItemInfo& Footnote, const TDVScreenAndDevice& sad) override;
@@ -86,7 +92,15 @@ public:
     int GetHeight() const override { return TextAreaHeight(); }
 
 private:
+    // The room page PageNo offers its content and footnotes (0: any page after the first).
+    int PageRoom(int PageNo) const;
+    // The footnotes referenced on page PageNo get their numbers there, and their references and
+    // the references inside them the widths of those numbers.
+    void NumberFootnotes(TDVFootnoteRefList& List, int PageNo);
+
     std::unique_ptr<TDVMarkerList> FPrevMarkers;
+    // Footnotes no page has taken yet, in the order they print.
+    std::vector<TDVFootnotePtblDVData*> FCarriedFootnotes;
 };
 
 // The main document of TDVPrint: the printer's page, its margins and mirrored pages, and the page

@@ -23,8 +23,9 @@ struct TCustomMultiPagePtblDVData::TPagination
     TDVFootnoteRefList*& List;
     bool FootnotesChangeHeight;
     TDVScreenAndDevice sad{};
-    // The page being filled: the last page on entry.
+    // The page being filled: the last page on entry; the height the caller gave it.
     int FCount = 0;
+    int FullHeight = 0;
     bool PageClosed = false;
 
     const TDVDrawLines& Items() const { return D.DrawItems(); }
@@ -99,6 +100,8 @@ struct TCustomMultiPagePtblDVData::TPagination
     void MainLoop();
     bool BreakSearch(bool MultiPage, bool UndoLast);
     void AddFootnotesOf(int n);
+    // After the last draw item: pages of the footnotes still carried, as many as they need.
+    void AddFootnotePages();
 };
 
 void TCustomMultiPagePtblDVData::TPagination::Run()
@@ -117,6 +120,22 @@ void TCustomMultiPagePtblDVData::TPagination::Run()
         AddPage(0, StartY, 0);
     }
     FCount = D.Pages->Count();
+    FullHeight = MaxHeight;
+    // Footnotes carried from the pages before take their room on this one first, as far as they
+    // leave its first line its room (an item cut over pages a line of text's besides its
+    // paragraph's spacing).
+    if (!D.IgnoreFootnotes() && D.HasCarriedFootnotes() && i < Count()) {
+        int need = D.GetNoteSeparatorHeight();
+        if (Splitting || dynamic_cast<TDVMultiDrawItemInfo*>(Items()[i])) {
+            need += ParaOf(i).LaidSpaceBefore(sad) + ParaOf(i).LaidSpaceAfter(sad);
+        } else {
+            int end = i;
+            while (end + 1 < Count() && !Items()[end + 1]->FromNewLine)
+                ++end;
+            need = std::max(need, D.LineBottom(end, sad) - StartY);
+        }
+        D.JoinCarriedFootnotes(List, MaxHeight, MaxHeight - StartAt - need, false);
+    }
     if (Splitting && Continue())
         return;
     MainLoop();
@@ -141,7 +160,6 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
         r->PlaceLastPartWhole();
     } else if (r->SplitAt(Y, sad, firstOnPage, List, MaxHeight, FootnotesChangeHeight)) {
         AddPage(i, -spaceBefore, r->PartsList.Count());
-        TakeFootnotes(FCount);
         const int placed = r->PartsList[r->PartsList.Count() - 2]->Height;
         TDVPageInfo& page = Page(FCount);
         if (page.StartDrawItemNo == i) {
@@ -153,6 +171,7 @@ bool TCustomMultiPagePtblDVData::TPagination::Continue()
             // The item's top holds its paragraph's space before already.
             FinishPage(FCount, placed + r->Top + para.LaidSpaceAfter(sad));
         }
+        TakeFootnotes(FCount);
         D.DoFormatting(FCount, dvpsProceeding);
         StartAt = D.GetNextStartAt();
         StartY = 0;
@@ -217,7 +236,10 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
         if (split) {
             const int spaceBefore = para.LaidSpaceBefore(sad);
             const int spaceAfter = para.LaidSpaceAfter(sad);
-            Y = StartY + MaxHeight - StartAt - r->Top - spaceAfter;
+            // At the top of a page the item stands below its paragraph's space before, as the page
+            // shows it (space above it dropped to fit the page is shown after all).
+            Y = firstOnPage ? MaxHeight - StartAt - spaceBefore - spaceAfter
+                            : StartY + MaxHeight - StartAt - r->Top - spaceAfter;
             // Low on a first page that may stay empty, the item begins there only when its first
             // piece fits; else it moves to the next page like any item that cannot begin here.
             if (!forced
@@ -263,13 +285,29 @@ void TCustomMultiPagePtblDVData::TPagination::MainLoop()
         }
         ++i;
     }
-    if (!PageClosed)
-        TakeFootnotes(FCount);
     const int bottom = ContentBottom(std::min(i, Count()) - 1);
     FinishPage(FCount, bottom);
+    if (!PageClosed)
+        TakeFootnotes(FCount);
     D.SetEndAt(Page(FCount).DocumentHeight);
     D.AdjustEndAt(FCount);
     D.DoFormatting(FCount, dvpsProceeding);
+    if (i >= Count())
+        AddFootnotePages();
+}
+
+void TCustomMultiPagePtblDVData::TPagination::AddFootnotePages()
+{
+    while (D.HasCarriedFootnotes()) {
+        AddPage(Count(), 0, 0);
+        FCount = D.Pages->Count();
+        int maxHeight = FullHeight;
+        D.JoinCarriedFootnotes(List, maxHeight, FullHeight - D.GetNextStartAt(), true);
+        TakeFootnotes(FCount);
+        D.SetEndAt(0);
+        D.AdjustEndAt(FCount);
+        D.DoFormatting(FCount, dvpsProceeding);
+    }
 }
 
 bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool UndoLast)
@@ -392,10 +430,10 @@ bool TCustomMultiPagePtblDVData::TPagination::BreakSearch(bool MultiPage, bool U
     if (n != Count() && (n != b || !MultiPage)) {
         StartY = std::max(D.LineTop(n, sad), LowestStart(n, D.GetNextStartAt()));
         AddPage(n, StartY, 0);
+        FinishPage(FCount, ContentBottom(n - 1));
         TakeFootnotes(FCount);
         PageClosed = true;
         StartAt = D.GetNextStartAt();
-        FinishPage(FCount, ContentBottom(n - 1));
         Splitting = false;
         if (MultiPage) {
             if (auto* multi = dynamic_cast<TDVMultiDrawItemInfo*>(Items()[b]))

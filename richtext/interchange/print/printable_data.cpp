@@ -36,8 +36,11 @@ void TDVFootnoteRefList::DeleteByFootnote(const TDVFootnoteItemInfo* Footnote)
 
 void TDVFootnoteRefList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [](const TDVFootnotePtblDVData* a, const TDVFootnotePtblDVData* b) {
-        return a->Footnote->Counter < b->Footnote->Counter;
+    const auto page = [](const TDVFootnotePtblDVData* Note) {
+        return Note->ReferencePage > 0 ? Note->ReferencePage : INT_MAX;
+    };
+    std::stable_sort(FItems.begin(), FItems.end(), [&](const TDVFootnotePtblDVData* a, const TDVFootnotePtblDVData* b) {
+        return std::pair(page(a), a->Footnote->Counter) < std::pair(page(b), b->Footnote->Counter);
     });
 }
 

@@ -37,7 +37,7 @@ public:
     // The last entry whose footnote is Footnote, searching from the end; -1 when none.
     int GetFootnoteIndex(const TDVFootnoteItemInfo* Footnote) const;
     void DeleteByFootnote(const TDVFootnoteItemInfo* Footnote);
-    // By the footnotes' numbers.
+    // By the pages of the footnotes' references (those not placed yet last), then by their numbers.
     void Sort();
 
 private:
@@ -189,6 +189,12 @@ public:
     virtual bool CanLeaveFirstPageEmpty() { return true; }
     // The footnotes of a finished page get their places (the main document's).
     virtual void CalcFootnotesCoords(TDVFootnoteRefList* List, int PageNo) { }
+    // Footnotes that find no room on the page of their reference go on to the pages after it (the
+    // main document's): those carried so far join the list of the page begun, in order and as far
+    // as they fit into Room (with AtLeastOne the first in any case), and take their room from
+    // MaxHeight.
+    virtual void JoinCarriedFootnotes(TDVFootnoteRefList*& List, int& MaxHeight, int Room, bool AtLeastOne) { }
+    virtual bool HasCarriedFootnotes() const { return false; }
 
     int GetPageStartY(int PageNo) override;
     int GetPageStartY2(int PageNo) override;

@@ -51,6 +51,26 @@ QString TDVFootnotePtblDVData::GetNoteText()
     return Footnote->Document()->GetNoteText();
 }
 
+void TDVFootnotePtblDVData::MeasureContent()
+{
+    ContentTop = 0;
+    ContentBottom = DocumentHeight();
+    for (int i = 0; i < DrawItems().Count(); ++i) {
+        const TDVDrawLineInfo* d = DrawItems()[i];
+        ContentTop = std::min(ContentTop, d->Top);
+        ContentBottom = std::max(ContentBottom, d->Top + d->Height);
+    }
+}
+
+int TDVFootnotePtblDVData::LeastHeight() const
+{
+    if (DrawItems().Count() == 0)
+        return PrintedHeight();
+    int top = 0, bottom = 0;
+    LineBox(0, top, bottom);
+    return ContentBottom - std::max(ContentTop, top);
+}
+
 int TDVFootnotePtblDVData::DropSpaceAbove(int Height)
 {
     if (DrawItems().Count() == 0)
@@ -58,7 +78,7 @@ int TDVFootnotePtblDVData::DropSpaceAbove(int Height)
     int top = 0, bottom = 0;
     LineBox(0, top, bottom);
     const int before = ContentTop;
-    ContentTop = std::clamp(DocumentHeight() - Height, ContentTop, std::max(ContentTop, top));
+    ContentTop = std::clamp(ContentBottom - Height, ContentTop, std::max(ContentTop, top));
     return ContentTop - before;
 }
 
@@ -94,6 +114,7 @@ void DVPrepareFootnotes(TCustomPrintableDV& Control, TCustomMainPtblDVData& Main
         doc->Top = 0;
         doc->Height = 1;
         doc->Format_(false, true, false, 0, &canvas, false, true, false);
+        doc->MeasureContent();
         // A note taller than a page's text with the band above it: space above its first line
         // that leaves its words no room on any page ends where the note fits.
         doc->DropSpaceAbove(Main.PrnSad.PageHeight - Control.NoteSeparatorHeight);

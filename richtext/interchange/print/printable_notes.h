@@ -26,18 +26,27 @@ class TDVFootnotePtblDVData : public TRectPtblDVData
 public:
     TDVFootnotePtblDVData(TCustomDocView* DocView, TCustomPrintableDVData* ParentPrintData, TDVFootnoteItemInfo* AFootnote);
 
-    // Its place among the footnotes of its page, from 1.
+    // Its place among the footnotes whose references stand on its reference's page, from 1, and
+    // that page (0 before the page is finished); a footnote that finds no room there prints on a
+    // page after it with this number.
     int IndexOnPage = 0;
+    int ReferencePage = 0;
     TDVFootnoteItemInfo* Footnote;
     // The printable document where its reference was placed, and the reference's draw item there.
     TCustomDVFormattedData* FootnoteItemDVData = nullptr;
     int FootnoteDItemNo = -1;
-    // Where its printed content begins in its own lengths: space above its first line that
-    // leaves the note no room on its page is dropped (0 for a note that fits).
+    // Where its printed content begins and ends in its own lengths: its document's top and end,
+    // or beyond them where the words of a line shorter than its text (of an exact height) reach;
+    // space above its first line that leaves the note no room on its page is dropped.
     int ContentTop = 0;
+    int ContentBottom = 0;
 
-    // The height the note takes on its page.
-    int PrintedHeight() const { return DocumentHeight() - ContentTop; }
+    // Takes the ends of its printed content from its layout.
+    void MeasureContent();
+    // The height the note takes on its page, and the least it can take: without the space above
+    // its first line.
+    int PrintedHeight() const { return ContentBottom - ContentTop; }
+    int LeastHeight() const;
     // Drops space above the first line, never past the line's own top, until the note takes no
     // more than Height; answers how much it dropped.
     int DropSpaceAbove(int Height);

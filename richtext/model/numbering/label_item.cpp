@@ -98,6 +98,24 @@ void TDVLabelItemInfo::UpdateMe() const
     FUpdated = true;
 }
 
+void TDVLabelItemInfo::MakeRoomFor(const QString& AText, TDVDrawLineInfo* dli, TCanvas& Canvas, TCustomDVData* DVData,
+    const TDVScreenAndDevice* sad) const
+{
+    TDVStyle* style = DVData ? DVData->GetDVStyle() : Style();
+    if (!dli || !sad || !style)
+        return;
+    // The canvas is left as it was: what is measured after the layout on it (the band above
+    // footnotes) takes the font it holds then.
+    const TFont font = Canvas.Font;
+    const unsigned align = Canvas.TextAlign;
+    const int extra = Canvas.TextCharacterExtra;
+    ApplyLabelStyle(*style, Canvas, TextStyleNo, CanUseCustomPPI(DVData), sad);
+    dli->Width = std::max(dli->Width, Canvas.TextWidth(AText));
+    Canvas.Font.Assign(font);
+    Canvas.TextAlign = align;
+    Canvas.TextCharacterExtra = extra;
+}
+
 int TDVLabelItemInfo::GetFinalPrintingWidth(
     TCanvas& Canvas, TCustomDVData* DVData, TDVDrawLineInfo* dli, const TDVScreenAndDevice& sad) const
 {
@@ -200,7 +218,7 @@ void TDVLabelItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool
 }
 
 void TDVLabelItemInfo::DrawLabelText(const QRect& Rect, TCanvas& Canvas, const QString& DrawText,
-    TDVColorMode ColorMode, TDVDrawLineInfo*, const TDVStyle& DVStyle, TDVItemDrawStates State,
+    TDVColorMode ColorMode, TDVDrawLineInfo* dli, const TDVStyle& DVStyle, TDVItemDrawStates State,
     const TDVScreenAndDevice* sad)
 {
     auto& style = const_cast<TDVStyle&>(DVStyle);
@@ -220,6 +238,11 @@ void TDVLabelItemInfo::DrawLabelText(const QRect& Rect, TCanvas& Canvas, const Q
     if (Canvas.Brush.Style != TBrushStyle::bsClear && Canvas.Brush.Color != clNone)
         Canvas.FillRect(Rect);
     Canvas.Brush.Style = TBrushStyle::bsClear;
+    if (sad && dli && dli->Width > 0 && PrintsNumberOnPage())
+        for (int width = Canvas.TextWidth(DrawText); width > dli->Width && Canvas.Font.Stretch() > 1;
+             width = Canvas.TextWidth(DrawText))
+            Canvas.Font.SetStretch(
+                std::clamp(int((long long)Canvas.Font.Stretch() * dli->Width / width), 1, Canvas.Font.Stretch() - 1));
     unsigned flags = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
     if (FAlignment == dvlaRightJustify)
         flags |= DT_RIGHT;

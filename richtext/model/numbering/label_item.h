@@ -93,6 +93,13 @@ public:
     void MovingFromUndoList(int ItemNo, TCustomDVData* DVData) override;
 
 protected:
+    // On paper (a device sad), the draw item takes at least the room AText needs in the label's
+    // style on Canvas.
+    void MakeRoomFor(const QString& AText, TDVDrawLineInfo* dli, TCanvas& Canvas, TCustomDVData* DVData,
+        const TDVScreenAndDevice* sad) const;
+    // Whether the text printed is a number its page gives it, which may need more room than the
+    // draw item was measured with: it is then drawn narrower, inside its draw item.
+    virtual bool PrintsNumberOnPage() const { return false; }
     // The four property lines shared with sequence fields: text style, minimum width, alignment,
     // "protect" or "no-protect".
     void SaveLabelProperties(QIODevice& Stream, TCustomDVData* DVData) const;

@@ -50,12 +50,17 @@ QSize DeviceImageSize(const TDVListLevel& LevelInfo, const TDVScreenAndDevice* s
         laid(sad ? DVYToDevice(image.height(), *sad) : image.height()));
 }
 
-// Size scaled down with a lower height, to whole pixels below.
-QSize ScaledToHeight(const QSize& Size, int Height)
+// Size scaled down with its proportions to fit Width x Height, to whole pixels below (a side
+// never below one pixel): the side that binds takes its bound, the other follows it, so that a
+// thin picture is no wider than its room however its height rounds.
+QSize ScaledWithin(const QSize& Size, int Width, int Height)
 {
-    if (Size.height() <= 0 || Height >= Size.height())
+    const long long w = Size.width(), h = Size.height();
+    if (w <= 0 || h <= 0 || (w <= Width && h <= Height))
         return Size;
-    return QSize(int((long long)Size.width() * Height / Size.height()), Height);
+    if ((long long)Width * h <= (long long)Height * w)
+        return QSize(Width, int(std::max(1LL, h * Width / w)));
+    return QSize(int(std::max(1LL, w * Height / h)), Height);
 }
 
 } // namespace
@@ -242,13 +247,8 @@ TDVMarkerItemInfo::TMarkerSize TDVMarkerItemInfo::Measure(const TDVListLevel& Le
     if (IsPictureType(LevelInfo.ListType)) {
         QSize picture = DeviceImageSize(LevelInfo, sad);
         // A marker is never cut over pages, and the text after it begins on its line.
-        if (sad && sad->PageWidth > 0 && picture.width() > 0) {
-            const int room = std::max(1, std::min(Room, sad->PageWidth));
-            int height = std::min(picture.height(), std::max(1, sad->PageHeight));
-            if (picture.width() > room)
-                height = std::min(height, std::max(1, int((long long)picture.height() * room / picture.width())));
-            picture = ScaledToHeight(picture, height);
-        }
+        if (sad && sad->PageWidth > 0 && picture.width() > 0)
+            picture = ScaledWithin(picture, std::max(1, std::min(Room, sad->PageWidth)), std::max(1, sad->PageHeight));
         size.Width = picture.width();
         size.Height = picture.height();
         return size;
@@ -307,13 +307,23 @@ int TDVMarkerItemInfo::LeftPartOf(const TDVDrawLineInfo& Dli) const
 bool TDVMarkerItemInfo::PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
 {
     const TDVListLevel* levelInfo = GetLevelInfo(StyleOf(FDocument));
-    return levelInfo && IsPictureType(levelInfo->ListType) && dli.Height < DeviceImageSize(*levelInfo, &sad).height();
+    if (!levelInfo || !IsPictureType(levelInfo->ListType))
+        return false;
+    const QSize box = PrintedBox(dli, sad), device = DeviceImageSize(*levelInfo, &sad);
+    return box.width() < device.width() || box.height() < device.height();
 }
 
 QSize TDVMarkerItemInfo::PrintedBox(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const
 {
+    if (const auto* printed = dynamic_cast<const TDVMarkerPrintDrawItem*>(&dli); printed && !printed->PictureBox.isEmpty())
+        return printed->PictureBox;
     const TDVListLevel* levelInfo = GetLevelInfo(StyleOf(FDocument));
-    return levelInfo ? ScaledToHeight(DeviceImageSize(*levelInfo, &sad), dli.Height) : QSize();
+    return levelInfo ? DeviceImageSize(*levelInfo, &sad) : QSize();
+}
+
+std::unique_ptr<TDVDrawLineInfo> TDVMarkerItemInfo::CreatePrintingDrawItem(TCustomDVData*, const TDVScreenAndDevice&)
+{
+    return std::make_unique<TDVMarkerPrintDrawItem>();
 }
 
 QSize TDVMarkerItemInfo::ShownBox() const
@@ -338,6 +348,8 @@ void TDVMarkerItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, boo
     const int width = placement.LeftPart + placement.RightPart;
     HShift = -placement.LeftPart;
     Desc = size.Descent;
+    if (auto* printed = dynamic_cast<TDVMarkerPrintDrawItem*>(dli))
+        printed->PictureBox = levelInfo && IsPictureType(levelInfo->ListType) ? QSize(size.Width, size.Height) : QSize();
     if (dli) {
         dli->Width = levelInfo ? width : 0;
         dli->Height = size.Height;

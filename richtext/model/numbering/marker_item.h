@@ -1,15 +1,25 @@
 // List markers: the item that starts a numbered or bulleted paragraph, its number and text, its size and drawing, and its DVF, RTF, HTML and text forms.
 #pragma once
 
+#include "richtext/model/drawing/draw_lines.h"
 #include "richtext/model/items/rect_item_info.h"
 #include "richtext/model/numbering/ordered_item_list.h"
 #include "richtext/model/styles/style_types.h"
 
+#include <QSize>
 #include <QString>
 
 class TDVListLevel;
 class TDVMarkerList;
 class TFont;
+
+// The draw item of a list marker laid out for paper: the box its picture prints in, scaled down
+// with the proportions of the picture to the room its line leaves (empty for a text marker).
+class TDVMarkerPrintDrawItem : public TDVComplexLineHeightDrawLineInfo
+{
+public:
+    QSize PictureBox;
+};
 
 class TDVMarkerItemInfo : public TDVRectItemInfo
 {
@@ -73,6 +83,7 @@ public:
     bool PrintedSmaller(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const override;
     QSize PrintedBox(const TDVDrawLineInfo& dli, const TDVScreenAndDevice& sad) const override;
     QSize ShownBox() const override;
+    std::unique_ptr<TDVDrawLineInfo> CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad) override;
     int GetImageWidth(const TDVStyle* DVStyle) const override;
     int GetImageHeight(const TDVStyle* DVStyle) const override;
     int GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) const override;

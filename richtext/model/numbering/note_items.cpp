@@ -317,6 +317,14 @@ std::unique_ptr<TDVDrawLineInfo> TDVFootnoteItemInfo::CreatePrintingDrawItem(
     return TCustomDVNoteItemInfo::CreatePrintingDrawItem(DVData, sad);
 }
 
+void TDVFootnoteItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas,
+    TCustomDVData* DVData, const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting)
+{
+    TCustomDVNoteItemInfo::OnDocWidthChange(DocWidth, dli, Printing, Canvas, DVData, sad, HShift, Desc, NoCaching, Reformatting);
+    if (Printing && NumberedPerPage())
+        MakeRoomFor(Text, dli, Canvas, DVData, sad);
+}
+
 QByteArray TDVFootnoteItemInfo::GetHTMLAnchorName(int Index) const
 {
     return "footnote" + QByteArray::number(Index);

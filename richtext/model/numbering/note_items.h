@@ -111,8 +111,16 @@ public:
     QString GetTextForDVData(TCustomDVData* DVData) const override;
     // Numbered per page, the printing layer's footnote draw item.
     std::unique_ptr<TDVDrawLineInfo> CreatePrintingDrawItem(TCustomDVData* DVData, const TDVScreenAndDevice& sad) override;
+    // Numbered per page on paper, the reference takes room for its number in the document too: no
+    // footnote numbers higher on its page than in the document, so that the number it prints
+    // there fits the room its line gave it.
+    void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas, TCustomDVData* DVData,
+        const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting) override;
     QByteArray GetRTFNoteType() const override { return " "; }
     QByteArray GetHTMLAnchorName(int Index) const override;
+
+protected:
+    bool PrintsNumberOnPage() const override { return NumberedPerPage(); }
 
 private:
     bool NumberedPerPage() const;

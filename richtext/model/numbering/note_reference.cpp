@@ -56,6 +56,8 @@ void TDVNoteReferenceItemInfo::OnDocWidthChange(int DocWidth, TDVDrawLineInfo* d
 {
     UpdateText(DVData);
     TDVLabelItemInfo::OnDocWidthChange(DocWidth, dli, Printing, Canvas, DVData, sad, HShift, Desc, NoCaching, Reformatting);
+    if (Printing)
+        MakeRoomFor(Text, dli, Canvas, DVData, sad);
 }
 
 void TDVNoteReferenceItemInfo::SaveDVF(QIODevice& Stream, TCustomDVData* DVData, int, int ParaNo,

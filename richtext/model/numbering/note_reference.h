@@ -17,7 +17,8 @@ public:
     // In the printed document of a footnote numbered per page, that footnote's number on the page;
     // otherwise the document's note text.
     QString GetTextForPrinting(TCustomDVData* DVData, TDVDrawLineInfo* dli) const override;
-    // Takes the document's note text first when it changed.
+    // Takes the document's note text first when it changed; on paper it takes room for that text
+    // in the printer's measure too, which its number on a page never passes.
     void OnDocWidthChange(int DocWidth, TDVDrawLineInfo* dli, bool Printing, TCanvas& Canvas, TCustomDVData* DVData,
         const TDVScreenAndDevice* sad, int& HShift, int& Desc, bool NoCaching, bool Reformatting) override;
 
@@ -37,6 +38,9 @@ public:
         TDVSaveOptions SaveOptions, bool UseCSS, TDVHTMLBulletList* Bullets) override;
     TDVRawByteString AsText(int LineWidth, TCustomDVData* DVData, const TDVRawByteString& ItemText,
         const QString& Path, bool TextOnly, bool Unicode) const override;
+
+protected:
+    bool PrintsNumberOnPage() const override { return true; }
 
 private:
     // Takes DVData's note text when it differs (the measure is renewed then).

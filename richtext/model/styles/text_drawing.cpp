@@ -144,7 +144,7 @@ void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, in
     const TDVBiDiMode direction = EffectiveBiDiMode(DefBiDiMode);
 
     bool drawn = false;
-    if (Printing && (direction == dvbdUnspecified || RefCanvas)) {
+    if (Printing) {
         if (!RefCanvas && Canvas.Brush.Style != TBrushStyle::bsClear) {
             Canvas.Pen.Style = TPenStyle::psClear;
             Canvas.FillRect(QRect(Left, Top, Width, Height));
@@ -152,7 +152,10 @@ void TFontInfo::Draw(const TDVRawByteString& s, TCanvas& Canvas, int StyleNo, in
             Canvas.Pen.Style = TPenStyle::psSolid;
         }
         const int extra = Canvas.TextCharacterExtra;
-        if (PreviewCorrection || extra != 0) {
+        // Text of a direction is shaped where its characters fall naturally, which on a device
+        // of a low resolution is wider than the whole pixels the layout measured: on paper its
+        // characters stand where they were measured, as left-to-right text's do.
+        if (PreviewCorrection || extra != 0 || direction != dvbdUnspecified) {
             Canvas.TextCharacterExtra = 0;
             const auto restoreExtra = OnScopeExit([&] { Canvas.TextCharacterExtra = extra; });
             if (text.size() > 1) {

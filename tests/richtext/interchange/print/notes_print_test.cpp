@@ -168,11 +168,11 @@ TEST_F(PrintTest, AFootnoteBesideLargerTextTakesItsRoomFromTheWholeLine)
     }
 }
 
-TEST_F(PrintTest, TheFootnoteOfALineTallerThanThePageIsPlacedWithIt)
+TEST_F(PrintTest, TheFootnoteOfALineTallerThanThePageFollowsItOnTheNextPage)
 {
     // A line of 481 pixels, its footnote's number beside it, fits on no page of 400: it is kept on
-    // a page of its own (after the lines before it, which stay where they are), its footnote comes
-    // with it, and the line after it follows on the next page.
+    // a page of its own (after the lines before it, which stay where they are); its footnote, for
+    // which that page has no room left, prints on the next page, with the line after it.
     const int largeStyle = AddTallNarrowStyle();
     struct Case
     {
@@ -193,7 +193,7 @@ TEST_F(PrintTest, TheFootnoteOfALineTallerThanThePageIsPlacedWithIt)
         EXPECT_EQ(Page(c.PageOfLine).DocumentHeight, 481);
         for (int p = 1; p <= pages; ++p) {
             const TDVFootnoteRefList* notes = Page(p).FootnoteDVDataList.get();
-            if (p != c.PageOfLine) {
+            if (p != c.PageOfLine + 1) {
                 EXPECT_EQ(notes, nullptr) << "page " << p;
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "richtext/tables/table_item.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <climits>
 #include <cmath>
@@ -115,27 +116,35 @@ protected:
     {
         return *dynamic_cast<TDVTableItemInfo&>(*Doc().GetItem(ItemNo)).Cells(Row, Col);
     }
-    // Runs Check on A4 and A5 at 300 and 600 dpi (lying too with Lying), named for the trace.
-    void OnEachPaper(const std::function<void()>& Check, bool Lying = false)
-    {
-        for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5})
-            for (const TPrinterOrientation orientation : {poPortrait, poLandscape})
-                for (const int dpi : {300, 600}) {
-                    if (orientation == poLandscape && !Lying)
-                        continue;
-                    SCOPED_TRACE(std::to_string(dpi) + " dpi on " + (paper == QPageSize::A4 ? "A4" : "A5")
-                        + (orientation == poLandscape ? " lying" : ""));
-                    Printer().SetPageSize(QPageSize(paper));
-                    Printer().SetOrientation(orientation);
-                    Pdf->QtPrinter().setResolution(dpi);
-                    Check();
-                }
-        Printer().SetOrientation(poPortrait);
-    }
     void ExpectPrinted(const QString& Name, const QStringList& Words)
     {
         for (const std::string& problem : PrintedProblems(Name, Words, true))
             ADD_FAILURE() << problem;
+    }
+    // Every word of the document XML file Name of the seeds of its reader (words of capitals and
+    // digits) prints whole on the paper, in whatever order its lines read; with Ink each shows ink
+    // (the words of a table printed smaller than its layout may be too small to show it on a page
+    // rendered at 72 dpi).
+    void ExpectSeedWordsOnPaper(const QString& Name, bool Ink = true)
+    {
+        const QByteArray xml = SeedXml(Name);
+        ASSERT_FALSE(xml.isEmpty()) << Name.toStdString();
+        QStringList words;
+        static const QRegularExpression word(QStringLiteral("[A-Z]{2}[0-9]{3}"));
+        for (auto m = word.globalMatch(QString::fromUtf8(xml)); m.hasNext();)
+            words << m.next().captured();
+        Load(xml);
+        const TPrintedPages pages = Printed(QStringLiteral("seed"));
+        for (const std::string& problem : WordProblems(pages, words))
+            ADD_FAILURE() << problem;
+        std::map<int, QImage> rendered;
+        for (const QString& w : words)
+            if (const TPrintedWord* printed = pages.Find(w); printed && Ink) {
+                if (!rendered.contains(printed->Page))
+                    rendered[printed->Page] = RenderPage(File(QStringLiteral("seed")), printed->Page, Folder);
+                if (DarkShare(rendered[printed->Page], *printed) < 0.02)
+                    ADD_FAILURE() << w.toStdString() << " shows no ink";
+            }
     }
 };
 
@@ -529,5 +538,44 @@ TEST_F(PaperWordsTest, AWordAfterANoteMarkOrASecondSpacePrintsOnTheNarrowestLine
             for (const std::string& problem : PrintedProblems(QStringLiteral("narrow"), words, false, true))
                 ADD_FAILURE() << problem;
         });
+    }
+}
+
+// A list picture far wider than its room on paper is scaled down by both its sides, so that it is
+// no wider than the room however its height rounds, and the words after it print whole: a
+// picture one pixel high at 300 dpi, a bitmap 6,000 x 8 at 96 and 150 dpi, and a metafile of
+// 65,535 x 10 inches whose markers start five paragraphs (in a right-to-left one and in cells
+// too), on A4 and A5, upright and lying, at 96 to 600 dpi.
+TEST_F(PaperWordsTest, AThinListPictureWiderThanItsRoomLeavesTheWordsAfterItWhole)
+{
+    if (!Installed("pdftotext") || !Installed("pdftoppm"))
+        GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    for (const QByteArray& picture : {BitmapHex(3000, 1), BitmapHex(6000, 8, true)}) {
+        SCOPED_TRACE(picture.size());
+        const QByteArray xml = Document("<utext>XL00</utext><marker styleno=\"1\" /><utext br=\"0\">XL01 XL02</utext>"
+                                        "<marker styleno=\"1\" /><utext br=\"0\">XL03</utext><utext>XL04</utext>",
+            QByteArray(), QByteArray(),
+            "<list><marker type=\"picture\" leftindent=\"24\" class=\"TBitmap\" img=\"" + picture + "\" /></list>");
+        Load(xml);
+        OnEachPaper([&] { ExpectPrinted(QStringLiteral("thin"), {"XL00", "XL01", "XL02", "XL03", "XL04"}); }, true,
+            {96, 150, 300, 600});
+    }
+    OnEachPaper([&] { ExpectSeedWordsOnPaper(QStringLiteral("wide-list-picture.xml"), false); }, true, {96, 300, 600});
+}
+
+// The first line of a right-to-left paragraph that hangs to the paper's edge prints no further
+// than it was laid out: its words stand where they were measured also at 96 dpi, where text
+// shaped for its direction falls wider than the whole pixels measured; with margins of 15 and
+// 20 mm, on A4 and A5, upright and lying, at 96, 300 and 600 dpi.
+TEST_F(PaperWordsTest, ARightToLeftLineHangingToThePaperEdgePrintsWholeAtEveryResolution)
+{
+    if (!Installed("pdftotext") || !Installed("pdftoppm"))
+        GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
+    for (const int margin : {15, 20}) {
+        SCOPED_TRACE("margins " + std::to_string(margin) + " mm");
+        for (auto set : {&TDVPrint::SetLeftMarginMM, &TDVPrint::SetRightMarginMM, &TDVPrint::SetTopMarginMM,
+                 &TDVPrint::SetBottomMarginMM})
+            (Print.get()->*set)(margin);
+        OnEachPaper([&] { ExpectSeedWordsOnPaper(QStringLiteral("right-to-left-hanging-line.xml")); }, true, {96, 300, 600});
     }
 }

@@ -6,6 +6,7 @@
 #include "richtext/view/control/doc_view_dv_data.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,30 @@ protected:
             if (Doc().DrawItems()[i]->ItemNo == ItemNo && Doc().DrawItems()[i]->FromNewLine)
                 lines.push_back(Doc().DrawItems()[i]);
         return lines;
+    }
+    // Runs Check on A4 and A5 at 300 and 600 dpi, or at Dpis (lying too with Lying), named for the
+    // trace.
+    void OnEachPaper(const std::function<void()>& Check, bool Lying = false, const std::vector<int>& Dpis = {300, 600})
+    {
+        for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5})
+            for (const TPrinterOrientation orientation : {poPortrait, poLandscape})
+                for (const int dpi : Dpis) {
+                    if (orientation == poLandscape && !Lying)
+                        continue;
+                    SCOPED_TRACE(std::to_string(dpi) + " dpi on " + (paper == QPageSize::A4 ? "A4" : "A5")
+                        + (orientation == poLandscape ? " lying" : ""));
+                    Printer().SetPageSize(QPageSize(paper));
+                    Printer().SetOrientation(orientation);
+                    Pdf->QtPrinter().setResolution(dpi);
+                    Check();
+                }
+        Printer().SetOrientation(poPortrait);
+    }
+    // The document XML file Name of the seeds of its reader (empty when it cannot be read).
+    static QByteArray SeedXml(const QString& Name)
+    {
+        QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/document_xml/") + Name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Prints the viewer's document into Name.pdf and reads its words back.
     TPrintedPages Printed(const QString& Name)

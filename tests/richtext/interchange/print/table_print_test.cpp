@@ -774,8 +774,10 @@ TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlaced
 {
     // Lead lines, then a table of Rows rows, rows split, without borders. The cells of its last row
     // hold a line and a footnote of the given lines: a cell whose first line cannot fit where the
-    // piece begins still keeps that line on the page, and the footnotes of the line come with it;
-    // a row whose footnotes leave one of its cells no room moves to the next page with them.
+    // piece begins still keeps that line on the page, and the footnotes of the line come with it
+    // as far as the page has room for them (the others print on the page after it, one that no
+    // page would hold with its band stays); a row whose footnotes leave one of its cells no room
+    // moves to the next page with them.
     const int largeStyle = AddTallNarrowStyle();
     struct Case
     {
@@ -789,7 +791,7 @@ TEST_F(TablePrintTest, CellFootnotesOfLinesKeptAlthoughTheyDoNotFitAreEachPlaced
     const Case cases[] = {
         {"a line of 500 pixels at the top of the page", 0, 1, {1}, true, "481: 12"},
         {"a line of 500 pixels below other lines", 3, 1, {1}, true, "30: | 481: 12"},
-        {"notes taking the whole room at the top of a page", 0, 1, {25, 25}, false, "12: 252 252"},
+        {"notes taking the whole room at the top of a page", 0, 1, {25, 25}, false, "12: 252 | 0: 252"},
         {"a note taking more than the room of its row", 10, 2, {35, 1}, false, "110: | 12: 352 12"},
     };
     for (const Case& c : cases) {
