@@ -7,6 +7,7 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/image_list_items.h"
+#include "richtext/model/graphics/shared_image_list.h"
 
 #include <algorithm>
 
@@ -22,10 +23,10 @@ void TImgListList::LoadFromXML(const TXMLTag& Element, TDVXMLInvalidPictures& Pi
     for (int i = 0; i < Element.Items.Count(); ++i) {
         const TXMLTag& child = *Element.Items[i];
         if (XMLSameText(child.Name, "img"))
-            FLists.push_back(XMLSharedImageList(
+            FLists.push_back(DVSharedImageList(
                 {Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapHex(child.GetANSIValueString()); })}, true));
         else if (XMLSameText(child.Name, "imgsource"))
-            FLists.push_back(XMLSharedImageList(
+            FLists.push_back(DVSharedImageList(
                 {Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapFile(XMLFilePath(child, XMLElementText(child))); })},
                 true));
     }
