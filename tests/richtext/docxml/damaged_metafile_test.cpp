@@ -122,11 +122,15 @@ protected:
         rtf.setData("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before{\\pict" + kind + "\\picw2540\\pich2540 " + Hex(Metafile)
             + "}after\\par}");
         rtf.open(QIODevice::ReadOnly);
+        // The message names where the picture's group begins.
+        const QString place = QStringLiteral(" (the picture at byte %1 of the RTF data)").arg(rtf.data().indexOf("{\\pict"));
         if (const TDVRTFErrorCode code = Edit->DVData()->LoadRTFFromStream(rtf); code != rtf_ec_OK) {
             problems.push_back("RTF refused with code " + std::to_string(int(code)));
         } else {
             const QStringList& messages = Edit->RTFReadProperties()->Messages;
-            check("RTF", messages.size() == 1 && messages[0].startsWith(QLatin1String("Metafile is not valid")),
+            check("RTF",
+                messages.size() == 1 && messages[0].startsWith(QLatin1String("Metafile is not valid"))
+                    && messages[0].endsWith(place),
                 messages.join(u'|').toStdString());
         }
 

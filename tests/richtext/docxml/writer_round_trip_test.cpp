@@ -117,8 +117,13 @@ protected:
             const QByteArray binary = SaveDvf(Options + dvfoSaveBinary);
             EXPECT_TRUE(LoadDvf(binary));
             compare("binary DVF" + which);
-            LoadXml(SaveXml());
-            compare("document XML" + which);
+            try {
+                LoadXml(SaveXml());
+                compare("document XML" + which);
+            } catch (const std::exception& e) {
+                changes.push_back("document XML" + which + " is refused: " + e.what());
+                EXPECT_TRUE(LoadDvf(text));
+            }
         }
         return changes;
     }
@@ -235,16 +240,17 @@ TEST_F(WriterRoundTripTest, AMarkerThatEndsItsParagraphStaysSo)
 TEST_F(WriterRoundTripTest, FieldsWithoutATextStyleKeepNone)
 {
     for (const int style : {-1, -7}) {
+        Edit->Clear();
+        Edit->AddNL(QStringLiteral("before"), 0, 0);
         auto seq = std::make_unique<TDVSeqItemInfo>(&Data(), QStringLiteral("n"), dvseqUpperAlpha, style, 1, false);
         seq->ParaNo = -1;
-        Edit->AddNL(QStringLiteral("before"), 0, 0);
         Edit->AddItem(QString(), std::move(seq));
         auto label = std::make_unique<TDVLabelItemInfo>(&Data(), style, QStringLiteral("L"));
         label->ParaNo = -1;
         Edit->AddItem(QString(), std::move(label));
+        for (const std::string& change : ChangesThroughEveryWriter())
+            ADD_FAILURE() << "text style " << style << ": " << change;
     }
-    for (const std::string& change : ChangesThroughEveryWriter())
-        ADD_FAILURE() << change;
     LoadXml(Xml("<para />", "<utext>a</utext><label br=\"0\" textstyle=\"no such style\" text=\"L\" />"
                             "<seq br=\"0\" seqname=\"n\" textstyle=\"no such style\" />"));
     ASSERT_EQ(Data().ItemCount(), 3);
