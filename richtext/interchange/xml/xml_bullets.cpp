@@ -5,9 +5,9 @@
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/image_list_items.h"
-#include "richtext/model/graphics/shared_image_list.h"
 
 #include <algorithm>
 

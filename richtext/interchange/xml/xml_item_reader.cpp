@@ -10,6 +10,7 @@
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/control_streaming.h"
 #include "richtext/model/items/image_list_items.h"
@@ -20,7 +21,6 @@
 #include "richtext/model/numbering/note_reference.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/styles/style_sheet.h"
-#include "richtext/model/graphics/shared_image_list.h"
 
 #include <utility>
 

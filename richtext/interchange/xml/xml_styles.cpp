@@ -5,8 +5,8 @@
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
-#include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/graphics/shared_image_list.h"
+#include "richtext/model/styles/style_sheet.h"
 
 #include <QFileInfo>
 

@@ -7,9 +7,12 @@
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/items/image_list_items.h"
 #include "richtext/model/numbering/label_item.h"
+#include "richtext/model/numbering/note_items.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/styles/list_info.h"
+#include "richtext/tables/table_cell.h"
+#include "richtext/tables/table_item.h"
 
 #include <QBuffer>
 
@@ -129,30 +132,38 @@ protected:
     }
 
     // What RTF holds of a document: each item's kind and text, where it starts (P a paragraph, L a
-    // line), and the reading direction of its paragraph.
-    std::string Outline() const
+    // line), and the reading direction of its paragraph; the documents of table cells and notes
+    // in brackets after their items.
+    static std::string Outline(const TCustomDVData& Data)
     {
         std::string outline;
-        const TCustomDVData& data = Data();
-        for (int i = 0; i < data.ItemCount(); ++i) {
-            const TCustomDVItemInfo* item = data.GetItem(i);
+        for (int i = 0; i < Data.ItemCount(); ++i) {
+            const TCustomDVItemInfo* item = Data.GetItem(i);
             outline += item->SameAsPrev() ? " " : item->BR() ? "\nL " : "\nP ";
-            const TDVBiDiMode direction = data.GetParaBiDiMode(item->ParaNo);
+            const TDVBiDiMode direction = Data.GetParaBiDiMode(item->ParaNo);
             outline += direction == dvbdRightToLeft ? "rtl:" : direction == dvbdLeftToRight ? "ltr:" : "";
-            outline += item->StyleNo >= 0 ? "\"" + data.GetItemTextW(i).toStdString() + "\"" : "<" + std::to_string(item->StyleNo) + ">";
+            outline += item->StyleNo >= 0 ? "\"" + Data.GetItemTextW(i).toStdString() + "\"" : "<" + std::to_string(item->StyleNo) + ">";
+            if (const auto* table = dynamic_cast<const TDVTableItemInfo*>(item))
+                for (int r = 0; r < table->RowCount(); ++r)
+                    for (int c = 0; c < table->ColCount(); ++c)
+                        if (const TDVTableCellData* cell = table->Cells(r, c))
+                            outline += "[" + Outline(*cell) + "]";
+            if (const auto* note = dynamic_cast<const TCustomDVNoteItemInfo*>(item))
+                outline += "[" + Outline(*note->Document()) + "]";
         }
         return outline;
     }
+    std::string Outline() const { return Outline(Data()); }
 
     static constexpr TDVFOptions Options{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
     TDocViewXML Component;
 };
 
 // Right-to-left paragraphs in a document of no direction of its own, of text, opened by a picture,
-// and of a picture alone, with a left-to-right paragraph among them: RTF writes each with its
-// direction (and the pictures in it left to right), and reading it back into the sheet the
-// document has, or into a new one that gets the styles it needs, gives each paragraph its
-// direction again.
+// ended by one and of a picture alone, with a left-to-right paragraph among them, and such
+// paragraphs in a table's cell and in a footnote: RTF writes each with its direction (and the
+// pictures in it left to right), and reading it back into the sheet the document has, or into a
+// new one that gets the styles it needs, gives each paragraph its direction again.
 TEST_F(WriterRoundTripTest, RightToLeftParagraphsReadBackRightToLeft)
 {
     const QByteArray picture = "class=\"TBitmap\" img=\"" + BitmapHex(2, 2, qRgb(0, 100, 0)) + "\"";
@@ -161,10 +172,16 @@ TEST_F(WriterRoundTripTest, RightToLeftParagraphsReadBackRightToLeft)
         "<utext parastyleno=\"1\">AA01 AA02 AA03</utext><utext>ZZ01 after</utext>"
         "<image parastyleno=\"1\" " + picture + " /><utext br=\"0\">BB01</utext>"
         "<image parastyleno=\"1\" " + picture + " /><utext parastyleno=\"2\">CC01</utext>"
-        "<utext parastyleno=\"1\">DD01 </utext><image br=\"0\" " + picture + " />"));
+        "<utext parastyleno=\"1\">DD01 </utext><image br=\"0\" " + picture + " />"
+        "<table rows=\"1\" cols=\"1\"><row><cell><image parastyleno=\"1\" " + picture + " /><utext br=\"0\">EE01</utext>"
+        "<utext parastyleno=\"1\">FF01 </utext><image br=\"0\" " + picture + " /></cell></row></table>"
+        "<utext parastyleno=\"1\">GG01</utext><footnote br=\"0\" textstyleno=\"0\"><image parastyleno=\"1\" " + picture
+        + " /><utext br=\"0\">HH01</utext></footnote><utext br=\"0\"> II01</utext><footnote br=\"0\" textstyleno=\"0\">"
+        "<utext parastyleno=\"1\">JJ01</utext></footnote>"));
     const std::string outline = Outline();
     ASSERT_EQ(outline, "\nP rtl:\"AA01 AA02 AA03\"\nP \"ZZ01 after\"\nP rtl:<-3> rtl:\"BB01\"\nP rtl:<-3>\nP ltr:\"CC01\""
-                       "\nP rtl:\"DD01 \" rtl:<-3>");
+                       "\nP rtl:\"DD01 \" rtl:<-3>\nP <-60>[\nP rtl:<-3> rtl:\"EE01\"\nP rtl:\"FF01 \" rtl:<-3>]"
+                       "\nP rtl:\"GG01\" rtl:<-203>[\nP rtl:<-3> rtl:\"HH01\"] rtl:\" II01\" rtl:<-203>[\nP rtl:\"JJ01\"]");
     for (const std::string& change : ChangesThroughEveryWriter())
         ADD_FAILURE() << change;
     const QByteArray rtf = SaveRtf();

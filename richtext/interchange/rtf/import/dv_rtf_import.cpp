@@ -110,7 +110,7 @@ void TDVRTFReaderProperties::TImport::Finish()
 
 bool TDVRTFReaderProperties::TImport::PictureOpensParagraph(TDVRTFPosition Position) const
 {
-    return Position == rtf_ts_NewPara && Owner.ParaStyleMode != dvrsUseSpecified
+    return StartsParagraph(Position) && Owner.ParaStyleMode != dvrsUseSpecified
         && !(CurrentDVData == DVData && FirstTime && EditFlag);
 }
 
@@ -307,9 +307,14 @@ void TDVRTFReaderProperties::TImport::AddText(
     }
 }
 
+bool TDVRTFReaderProperties::TImport::StartsParagraph(TDVRTFPosition Position) const
+{
+    return Position == rtf_ts_NewPara || (CurrentDVData != DVData && CurrentDVData->ItemCount() == 0);
+}
+
 int TDVRTFReaderProperties::TImport::ParaStyleByPosition(TDVRTFPosition Position)
 {
-    if (Position == rtf_ts_NewPara)
+    if (StartsParagraph(Position))
         return ParaStyle();
     if (CurrentDVData == DVData) {
         const TCustomDVItemInfo* before = ItemOf(DVData, InsertPoint - 1);

@@ -143,6 +143,10 @@ private:
     // The font table entry of the current run (none when the table lacks it).
     const TDVRTFFont* CurrentFont() const;
     int CurrentCodePage() const;
+    // Whether an item read at Position starts a paragraph: after a paragraph's end, or as the first
+    // item of a note's, cell's or page part's document (a note's text follows its reference with
+    // nothing between them).
+    bool StartsParagraph(TDVRTFPosition Position) const;
     int ParaStyleByPosition(TDVRTFPosition Position);
     // The text item inserted last, while nothing came after it.
     struct TLastText
