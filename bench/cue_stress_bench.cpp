@@ -17,7 +17,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -47,31 +46,6 @@ struct TSide
     std::function<int()> Underruns;
     int Played = 0;
     int Whole = 0;
-};
-
-// Every core spinning while it lives.
-class TLoad
-{
-public:
-    TLoad()
-    {
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-            FThreads.emplace_back([this] {
-                volatile std::uint64_t spin = 0;
-                while (FIsLoading.load(std::memory_order_relaxed))
-                    spin = spin + 1;
-            });
-    }
-    ~TLoad()
-    {
-        FIsLoading = false;
-        for (std::thread& thread : FThreads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> FIsLoading{true};
-    std::vector<std::thread> FThreads;
 };
 
 // Plays count cues of a side and answers how long each was on.

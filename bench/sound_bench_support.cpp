@@ -9,6 +9,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 bool StartRecording(const TPrivateSoundServer& server, TMonitorRecorder& recorder)
@@ -34,6 +35,23 @@ void Wait(int ms)
 double Ms(std::int64_t ticks)
 {
     return static_cast<double>(ticks) * 1000.0 / static_cast<double>(TFastTimer::Frequency());
+}
+
+TLoad::TLoad()
+{
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+        FThreads.emplace_back([this] {
+            volatile std::uint64_t spin = 0;
+            while (FIsLoading.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+}
+
+TLoad::~TLoad()
+{
+    FIsLoading = false;
+    for (std::thread& thread : FThreads)
+        thread.join();
 }
 
 TSinkCue::TSinkCue(const QString& assets)

@@ -1,13 +1,16 @@
 // What the sound benchmarks share: waiting in the event loop, the stopwatch's ticks in
-// milliseconds, and the toolkit's own way to stream a cue (an audio sink pulling from a reader).
+// milliseconds, a load on every core, and the toolkit's own way to stream a cue (an audio sink
+// pulling from a reader).
 #pragma once
 
 #include <QAudioSink>
 #include <QIODevice>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class TMonitorRecorder;
@@ -19,6 +22,20 @@ bool StartRecording(const TPrivateSoundServer& server, TMonitorRecorder& recorde
 void Wait(int ms);
 // Stopwatch ticks (TFastTimer) in milliseconds.
 double Ms(std::int64_t ticks);
+
+// Every core spinning while it lives.
+class TLoad
+{
+public:
+    TLoad();
+    ~TLoad();
+    TLoad(const TLoad&) = delete;
+    TLoad& operator=(const TLoad&) = delete;
+
+private:
+    std::atomic<bool> FIsLoading{true};
+    std::vector<std::thread> FThreads;
+};
 
 // The other candidate for the cue's stream: one audio sink opened once, pulling from a reader
 // that hands out the cue while it is on and silence otherwise. The sink reports no output

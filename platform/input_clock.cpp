@@ -8,12 +8,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
 namespace {
 
-// Feeds every key event the application handles to its clock.
+// Feeds every key press the application handles to its clock.
 class TKeyWatch : public QObject
 {
 public:
@@ -26,7 +28,7 @@ protected:
     {
         Guarded("input clock", [&] {
             const QEvent::Type type = event->type();
-            if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+            if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
                 Clock.Observe(*static_cast<QInputEvent*>(event));
         });
         return QObject::eventFilter(watched, event);
@@ -39,6 +41,14 @@ QPointer<TKeyWatch> Watch;
 
 TInputClock::TInputClock(TFastTimer::TCounterSource source) : FReader(std::move(source)) {}
 
+void TInputClock::Observe(const QInputEvent& event)
+{
+    // A press is seen as a shortcut first and then as itself, both with its stamp; a release
+    // says nothing the press did not (a key whose stamps lie counts once).
+    if (event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride)
+        TimeOf(event);
+}
+
 std::int64_t TInputClock::TimeOf(const QInputEvent& event)
 {
     return TimeOf(event.timestamp(), FReader.Read());
@@ -50,12 +60,48 @@ std::int64_t TInputClock::TimeOf(quint64 stamp, std::int64_t handled)
     if (stamp == 0 || stamp > static_cast<quint64>(std::numeric_limits<std::int64_t>::max() / ticksPerMs))
         return handled;
     const std::int64_t stamped = static_cast<std::int64_t>(stamp) * ticksPerMs;
-    const std::int64_t distance = handled - stamped;
-    if (!FDistance || distance < *FDistance || distance - *FDistance > MaxDelayMs * ticksPerMs) {
-        FDistance = distance;
-        return handled;
+    if (stamp != FLastStamp) {
+        FLastStamp = stamp;
+        Learn(stamp, handled - stamped, ticksPerMs);
     }
-    return stamped + *FDistance;
+    return std::min(handled, stamped + *FDistance);
+}
+
+void TInputClock::Learn(quint64 stamp, std::int64_t distance, std::int64_t ticksPerMs)
+{
+    const std::int64_t agree = AgreeMs * ticksPerMs;
+    if (!FDistance || std::abs(distance - *FDistance) > MaxDelayMs * ticksPerMs) {
+        FDistance = distance;
+        FIsConfirmed = false;
+        FCandidate.reset();
+        return;
+    }
+    const std::int64_t off = distance - *FDistance;
+    // Shown again, or by a key handled a little sooner: any other distance one key showed was wrong.
+    if (std::abs(off) <= agree) {
+        FDistance = std::min(*FDistance, distance);
+        FIsConfirmed = true;
+        FCandidate.reset();
+        return;
+    }
+    if (off < 0 && !FIsConfirmed) {
+        FDistance = distance;
+        FCandidate.reset();
+        return;
+    }
+    // A key held up a while: no sign of anything else.
+    if (off > 0 && off <= RaiseMs * ticksPerMs)
+        return;
+    // Further off: taken once another key, pressed apart from this one, shows the same.
+    const quint64 apart = 2 * static_cast<quint64>(AgreeMs);
+    if (FCandidate && std::abs(distance - FCandidate->Distance) <= agree &&
+        (stamp > FCandidate->Stamp ? stamp - FCandidate->Stamp : FCandidate->Stamp - stamp) > apart) {
+        FDistance = std::min(distance, FCandidate->Distance);
+        FIsConfirmed = true;
+        FCandidate.reset();
+        return;
+    }
+    FCandidate = TCandidate{distance, stamp};
 }
 
 TInputClock& ProgramInputClock()

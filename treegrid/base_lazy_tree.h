@@ -789,6 +789,7 @@ protected:
     friend class TScrollBarOptions;
     friend class TWorkerThread;
     friend class TLTHeader;
+    friend class TLTHeaderWidget;
     friend class TLazyTreeColumns;
     friend class TLazyTreeScroller;
     friend class TLazyTreeInput;

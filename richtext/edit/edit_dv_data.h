@@ -421,5 +421,9 @@ public:
 
 private:
     friend class TDVEditPart;
+    // The end of a pass of Format_: the caret back at its item position (Keep) or at the start.
+    void PlaceCaretAfterLayout(bool keep, int caretItemNo, int caretItemOffs);
+    // The pass of Reformat.
+    void ReformatPass(bool FullFormat, bool ForceFormat, bool Update, int ItemNo, bool NoScroll);
     std::unique_ptr<TImpl> FImpl;
 };

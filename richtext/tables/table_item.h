@@ -268,6 +268,8 @@ public:
         TColor Color, TColor BackgroundColor, TDVTableBorderStyle Style, bool ShowGrid, bool EditableGrid,
         bool Printing, const QRect& ClipRect, const TDVBooleanRect* VisibleBorders, int Row, int Col,
         TDVColorMode ColorMode);
+    // What the table paints under Cell, into Rect of a canvas in the client coordinates of the cell's
+    // editor: its background picture, its colour or its paragraph's.
     void DrawBackgroundUnderCell(TCanvas& Canvas, const TDVTableCellData& Cell, const QRect& Rect);
     bool IsSemiTransparentBackground() const;
     int GetVRuleAt(int X, int& ColStart, int& RuleX) const;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,101 @@ TEST(InputClock, TimesEachEventFromItsStampOnceTheDistanceOfTheClocksIsLearnt)
         SCOPED_TRACE(step.What);
         EXPECT_EQ(clock.TimeOf(step.Stamp, Ticks(step.Handled)), Ticks(step.Expected));
     }
+}
+
+// Keys whose stamps are off once the distance was shown twice. Presses in the order handled: the
+// windowing clock's stamp and when the program handled the press (ms); the moment it is to be timed
+// at. The windowing clock lies 400,000 ms ahead of the stopwatch's, keys handled at once show it.
+TEST(InputClock, AKeyWhoseStampLiesMovesTheDistanceOnlyWhenAnotherKeyShowsTheSame)
+{
+    struct TStep
+    {
+        const char* What;
+        quint64 Stamp;
+        std::int64_t Handled;
+        std::int64_t Expected;
+    };
+    struct TCase
+    {
+        const char* Name;
+        std::vector<TStep> Steps;
+    };
+    const TCase cases[] = {
+        {"one stamp 5 s ahead",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101001, 101000},
+          {"its stamp 5 s ahead: timed when handled", 507000, 102000, 102000},
+          {"the next key is timed from its stamp", 503000, 103001, 103000},
+          {"and a Space pressed in a stall", 503698, 108000, 103698},
+          {"and the key after it", 509000, 109000, 109000}}},
+        // Before a second key showed the distance, one key handled sooner moves it (the first keys
+        // of a session are often held up): a lying stamp then shifts keys until two of them agree.
+        {"one stamp 5 s ahead before the distance was shown twice",
+         {{"handled at once", 500000, 100000, 100000},
+          {"its stamp 5 s ahead: timed when handled", 506000, 101000, 101000},
+          {"the next key is timed by that distance", 502000, 102001, 97000},
+          {"a key pressed apart shows the same distance as the one before: it is taken", 503000, 103001, 103001},
+          {"a key pressed in a stall", 503500, 106000, 103501}}},
+        {"the windowing clock jumped 5 s ahead",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101000, 101000},
+          {"the first key after the jump: timed when handled", 507000, 102000, 102000},
+          {"the second shows the same: the new distance is taken", 508000, 103001, 103000},
+          {"and keys are timed from it", 508500, 105000, 103500}}},
+        {"keys held up in a stall, handled together, agree on nothing",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101000, 101000},
+          {"pressed in the stall", 501500, 106000, 101500},
+          {"pressed 300 ms later in the stall", 501800, 106000, 101800},
+          {"after the stall", 507000, 107000, 107000}}},
+        {"a busy program holds keys up by about the same time",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101000, 101000},
+          {"held up 13 ms", 502000, 102013, 102000},
+          {"held up 14 ms", 502600, 102614, 102600},
+          {"held up 13 ms again", 503200, 103213, 103200}}},
+        {"a key handled a little sooner than those before it",
+         {{"handled 3 ms late", 500000, 100003, 100003},
+          {"handled 4 ms late", 501000, 101004, 101003},
+          {"handled at once", 502000, 102000, 102000},
+          {"handled 1 ms late", 503000, 103001, 103000}}},
+        // The key that starts the learning anew is handed on (the application's watch, then the
+        // window): the same press is not a second key showing its distance.
+        {"a stall of more than a minute, its key handed on",
+         {{"handled at once", 500000, 100000, 100000},
+          {"handled at once again", 501000, 101000, 101000},
+          {"held up 61 s", 502000, 163000, 163000},
+          {"the same press handed on", 502000, 163001, 163000},
+          {"handled at once: the distance moves to it", 503000, 163005, 163005},
+          {"pressed in a short stall", 504000, 164500, 164005}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TInputClock clock([] { return std::int64_t(0); });
+        for (const TStep& step : c.Steps) {
+            SCOPED_TRACE(step.What);
+            EXPECT_EQ(clock.TimeOf(step.Stamp, Ticks(step.Handled)), Ticks(step.Expected));
+        }
+    }
+}
+
+// A release says nothing the press did not: a key whose press and release both lie counts once.
+TEST(InputClock, LearnsFromPressesOnly)
+{
+    std::int64_t now = Ticks(100000);
+    TInputClock clock([&now] { return now; });
+    const auto observe = [&](QEvent::Type type, quint64 stamp, std::int64_t handled) {
+        now = Ticks(handled);
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier);
+        event.setTimestamp(stamp);
+        clock.Observe(event);
+    };
+    observe(QEvent::KeyPress, 500000, 100000);
+    observe(QEvent::KeyPress, 501000, 101000);
+    // Pressed and released with stamps 5 s ahead.
+    observe(QEvent::KeyPress, 507000, 102000);
+    observe(QEvent::KeyRelease, 507080, 102080);
+    EXPECT_EQ(clock.TimeOf(503000, Ticks(103000)), Ticks(103000));
 }
 
 // An event's own stamp is read, against the clock's reading when it is asked.

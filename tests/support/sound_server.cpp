@@ -224,6 +224,14 @@ std::vector<float> TMonitorRecorder::Samples() const
     return FSamples;
 }
 
+std::vector<float> TMonitorRecorder::Samples(std::size_t first) const
+{
+    const std::lock_guard lock(FLock);
+    if (first >= FSamples.size())
+        return {};
+    return std::vector<float>(FSamples.begin() + static_cast<std::ptrdiff_t>(first), FSamples.end());
+}
+
 std::vector<TMonitorRecorder::TChunk> TMonitorRecorder::Chunks() const
 {
     const std::lock_guard lock(FLock);

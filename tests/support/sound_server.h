@@ -63,6 +63,8 @@ public:
     QString Error() const { return FError; }
 
     std::vector<float> Samples() const;
+    // The samples recorded from the one at index first on.
+    std::vector<float> Samples(std::size_t first) const;
     std::vector<TChunk> Chunks() const;
     // The stopwatch reading when frame was captured, through the least-delayed chunk within a
     // second after it (the capture path's own delay stays in).

@@ -19,6 +19,8 @@ public:
     // The display's name (":<number>"), empty when the server did not start; Error says why.
     const QString& Name() const { return FName; }
     const QString& Error() const { return FError; }
+    // The server's process (0 when it did not start).
+    qint64 ProcessId() const { return FServer.processId(); }
 
     // Runs this test program again on the display, with the toolkit's X platform, for the tests
     // that Filter names (a GoogleTest filter); waits for it at most TimeoutMs. False when it did

@@ -10,10 +10,15 @@
 
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QPointer>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +113,8 @@ TEST(HintInput, AMultiLineTooltipWithoutColumnsIsMeasuredAgainstTheClient)
     EXPECT_FALSE(w.Hint()->CalcHintRect(300, data).isEmpty()) << "wrapped onto more lines than the row shows";
 }
 
+// A column's hint is the tree's own: shown in its hint window, below the header, with the column's text as the ready
+// hint, after the same rules as the rows' hints.
 TEST(HintInput, AColumnHintShowsBelowTheHeader)
 {
     THintTree w;
@@ -120,17 +127,88 @@ TEST(HintInput, AColumnHintShowsBelowTheHeader)
         QApplication::sendEvent(strip, &event);
     };
     rest(QPoint(120, 8));
-    EXPECT_FALSE(QToolTip::isVisible()) << "hints need hoShowHint";
+    EXPECT_FALSE(w.Hint()->isVisible()) << "hints need hoShowHint";
     w.Tree->Header()->SetOptions(w.Tree->Header()->Options() + hoShowHint);
     rest(QPoint(120, 8));
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "The group of the testee");
+    ASSERT_TRUE(w.Hint()->isVisible());
+    EXPECT_FALSE(QToolTip::isVisible()) << "not the toolkit's tooltip";
+    EXPECT_TRUE(w.Tree->TreeStates().Contains(tsHint));
+    const TLTHintData& data = w.Hint()->HintData();
+    EXPECT_EQ(data.Tree, w.Tree);
+    EXPECT_EQ(data.Node, nullptr);
+    EXPECT_EQ(data.Column, 1);
+    EXPECT_EQ(data.DefaultHint, "The group of the testee");
+    EXPECT_EQ(data.HintText, "The group of the testee");
+    EXPECT_GE(w.Tree->viewport()->mapFromGlobal(w.Hint()->pos()).y(), 0) << "below the header";
+    TInputWindow::Save(w.Picture({w.Hint()}), QStringLiteral("tree_header_hint.png"));
     rest(QPoint(30, 8));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "a column without a hint shows none";
+    EXPECT_FALSE(w.Hint()->isVisible()) << "a column without a hint shows none";
+    EXPECT_FALSE(w.Tree->TreeStates().Contains(tsHint));
 
     QTest::mouseMove(strip, QPoint(120, 8));
-    EXPECT_TRUE(QToolTip::isVisible()) << "while no hint is shown, moving onto a column shows its hint at once";
-    EXPECT_EQ(QToolTip::text(), "The group of the testee");
+    EXPECT_TRUE(w.Hint()->isVisible()) << "while no hint is shown, moving onto a column shows its hint at once";
+    EXPECT_EQ(w.Hint()->HintData().HintText, "The group of the testee");
+    QTest::mouseMove(strip, QPoint(30, 8));
+    EXPECT_FALSE(w.Hint()->isVisible()) << "leaving the column hides it";
+}
+
+// No column hint where the tree's rules show no hint.
+TEST(HintInput, AColumnHintFollowsTheTreesHintRules)
+{
+    std::unique_ptr<QWidget> other;
+    struct TCase
+    {
+        const char* What;
+        std::function<void(THintTree&)> Before;
+        std::function<void(THintTree&)> After;
+    };
+    const TCase cases[] = {
+        {"the tree shows no hints", [](THintTree& w) { w.Tree->SetShowHint(false); }, {}},
+        {"the header is busy", [](THintTree& w) { w.Tree->Header()->SetStates({hsDragPending}); },
+         [](THintTree& w) { w.Tree->Header()->SetStates({}, {hsDragPending}); }},
+        {"the mouse draws a band",
+         [](THintTree& w) {
+             QWidget* client = w.Tree->viewport();
+             const QPoint start(200, w.LabelPoint(w.Node("N3")).y());
+             QTest::mousePress(client, Qt::LeftButton, {}, start);
+             QTest::mouseMove(client, start + QPoint(-150, -30));
+             ASSERT_TRUE(w.Tree->IsMouseSelecting());
+         },
+         [](THintTree& w) { QTest::mouseRelease(w.Tree->viewport(), Qt::LeftButton, {}, QPoint(50, 20)); }},
+        {"the left button is down on the header",
+         [](THintTree& w) { QTest::mousePress(w.Tree->HeaderWidget(), Qt::LeftButton, {}, QPoint(120, 8)); },
+         [](THintTree& w) { QTest::mouseRelease(w.Tree->HeaderWidget(), Qt::LeftButton, {}, QPoint(120, 8)); }},
+        {"the tree's window is not the active one",
+         [&other](THintTree& w) {
+             other = std::make_unique<QWidget>();
+             other->setWindowTitle(QStringLiteral("Other"));
+             other->show();
+             other->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+             ASSERT_FALSE(w.Form.isActiveWindow());
+             ASSERT_FALSE(w.Tree->hasFocus());
+         },
+         [&other](THintTree&) { other.reset(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        THintTree w;
+        w.Tree->TreeOptions().SetSelectionOptions({toMultiSelect});
+        w.Tree->Header()->SetOptions(w.Tree->Header()->Options() - hoDrag + hoShowHint);
+        w.Tree->Header()->Columns()[1]->SetHint("The group of the testee");
+        for (int i = 0; i < 6; ++i)
+            w.Add(nullptr, {QStringLiteral("N%1").arg(i), "Group"});
+        w.Show();
+        ASSERT_NO_FATAL_FAILURE(c.Before(w));
+        QWidget* strip = w.Tree->HeaderWidget();
+        QHelpEvent rest(QEvent::ToolTip, QPoint(120, 8), strip->mapToGlobal(QPoint(120, 8)));
+        QApplication::sendEvent(strip, &rest);
+        EXPECT_FALSE(w.Hint()->isVisible());
+        EXPECT_FALSE(QToolTip::isVisible());
+        EXPECT_FALSE(w.Tree->TreeStates().Contains(tsHint));
+        if (c.After)
+            c.After(w);
+    }
 }
 
 // A column's hint stays over the part of the header where the column is shown: with the tree scrolled sideways
@@ -179,15 +257,16 @@ TEST(HintInput, AColumnHintStaysOverTheColumnWhereItIsShown)
             }
             EXPECT_EQ(mismatches, 0) << "column " << column;
         }
-        // The hint shown at a point is that of the column there.
+        // The hint shown at a point is that of the column there, for as long as the mouse stays over the column.
         const QPoint at(strip->width() - 5, 8);
         const TColumnIndex under = columns.ColumnFromPosition(at);
         ASSERT_TRUE(columns.IsValidColumn(under));
         QHelpEvent rest(QEvent::ToolTip, at, strip->mapToGlobal(at));
         QApplication::sendEvent(strip, &rest);
-        EXPECT_TRUE(QToolTip::isVisible());
-        EXPECT_EQ(QToolTip::text(), columns[under]->Hint());
-        QToolTip::hideText();
+        EXPECT_TRUE(w.Hint()->isVisible());
+        EXPECT_EQ(w.Hint()->HintData().HintText, columns[under]->Hint());
+        EXPECT_EQ(w.Tree->LastHintRect(), strip->ColumnHintRect(under).translated(0, -strip->height()));
+        w.Tree->CancelHint();
     }
 }
 
@@ -205,6 +284,106 @@ TEST(HintInput, AFadingHintRunsOnTheTreesClockAndEndsFullyShown)
     // Fading takes twice the animation duration, slept away on the clock rather than spun.
     EXPECT_GT(w.Clock->NowMs(), 150);
     EXPECT_LE(w.Clock->NowMs(), 200);
+}
+
+// A hint fading or sliding in shows over a copy of the screen under it: each frame of a fade blends the hint over
+// that copy, each frame of a slide shows the hint's bottom rows at the top and the copy below them; the last frame
+// shows the whole hint.
+TEST(HintInput, AnAnimatedHintComesInOverACopyOfTheScreen)
+{
+    for (const THintAnimationType animation : {hatFade, hatSlide}) {
+        SCOPED_TRACE(animation == hatFade ? "fade" : "slide");
+        THintTree w;
+        w.Tree->SetHintAnimation(animation);
+        w.Add(nullptr, {"Alexandrova-Petrovskaya", "Group 1"});
+        w.Show();
+        // The frames as the window paints them, taken between the animation's steps.
+        std::vector<QImage> frames;
+        QTimer frameTaker;
+        frameTaker.setInterval(0);
+        QObject::connect(&frameTaker, &QTimer::timeout, [&] {
+            if (w.Hint()->isVisible() && w.Tree->TreeStates().Contains(tsInAnimation))
+                frames.push_back(w.Hint()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        });
+        frameTaker.start();
+        w.Rest(w.LabelPoint(w.Node("Alexandrova-Petrovskaya"), 0));
+        frameTaker.stop();
+        ASSERT_TRUE(w.Hint()->isVisible());
+        ASSERT_GE(frames.size(), 3u);
+        const QRect place(w.Form.mapFromGlobal(w.Hint()->pos()), w.Hint()->size());
+        const QImage screen = w.Form.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(place);
+        const QImage whole = w.Hint()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_NE(screen, whole);
+        EXPECT_EQ(frames.front(), screen) << "the first frame shows the screen under the hint";
+        const int last = whole.height() - 1;
+        auto sameRow = [](const QImage& a, int rowA, const QImage& b, int rowB) {
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, rowA) != b.pixel(x, rowB))
+                    return false;
+            return true;
+        };
+        int between = 0;
+        for (const QImage& frame : frames) {
+            ASSERT_EQ(frame.size(), whole.size());
+            if (animation == hatSlide) {
+                // Rows 0 .. N - 1 are the hint's last N rows, the rest the screen's.
+                int shown = 0;
+                while (shown < frame.height() && !sameRow(frame, shown, screen, shown))
+                    ++shown;
+                for (int y = 0; y < shown; ++y)
+                    ASSERT_TRUE(sameRow(frame, y, whole, whole.height() - shown + y)) << "row " << y;
+                for (int y = shown; y < frame.height(); ++y)
+                    ASSERT_TRUE(sameRow(frame, y, screen, y)) << "row " << y;
+                between += shown > 0 && shown < frame.height();
+            } else {
+                // Every pixel lies between the screen's and the hint's.
+                for (int y = 0; y <= last; ++y)
+                    for (int x = 0; x < frame.width(); ++x) {
+                        const QRgb under = screen.pixel(x, y);
+                        const QRgb hint = whole.pixel(x, y);
+                        const QRgb shown = frame.pixel(x, y);
+                        for (const int shift : {16, 8, 0}) {
+                            auto channel = [shift](QRgb rgb) { return static_cast<int>((rgb >> shift) & 0xFF); };
+                            ASSERT_TRUE(channel(shown) >= std::min(channel(under), channel(hint)) - 1
+                                        && channel(shown) <= std::max(channel(under), channel(hint)) + 1)
+                                << x << "," << y;
+                        }
+                    }
+                between += frame != screen && frame != whole;
+            }
+        }
+        EXPECT_GT(between, 0) << "frames with the hint partly in";
+        TInputWindow::Save(frames[frames.size() / 2], animation == hatFade ? QStringLiteral("tree_hint_fading.png")
+                                                                           : QStringLiteral("tree_hint_sliding.png"));
+    }
+}
+
+// A window closed from a timer while its tree's hint fades or slides in (the steps let pending events run) takes
+// the tree and the hint window with it: the animation ends there, touching neither.
+TEST(HintInput, AWindowClosedWhileItsHintComesInEndsTheAnimation)
+{
+    for (const THintAnimationType animation : {hatFade, hatSlide}) {
+        SCOPED_TRACE(animation == hatFade ? "fade" : "slide");
+        auto* w = new THintTree;
+        w->Tree->SetHintAnimation(animation);
+        w->Add(nullptr, {"Alexandrova-Petrovskaya", "Group 1"});
+        w->Show();
+        const QPointer<TBaseLazyTree> tree(w->Tree);
+        const QPointer<TLazyTreeHintWindow> hint(w->Hint());
+        bool closedWhileAnimating = false;
+        QTimer::singleShot(0, [&] {
+            closedWhileAnimating = w->Tree->TreeStates().Contains(tsInAnimation) && w->Hint()->isVisible();
+            delete w;
+        });
+        QWidget* client = w->Tree->viewport();
+        const QPoint p = w->LabelPoint(w->Node("Alexandrova-Petrovskaya"), 0);
+        QHelpEvent rest(QEvent::ToolTip, p, client->mapToGlobal(p));
+        QApplication::sendEvent(client, &rest);
+        QApplication::processEvents();
+        EXPECT_TRUE(closedWhileAnimating);
+        EXPECT_TRUE(tree.isNull());
+        EXPECT_TRUE(hint.isNull());
+    }
 }
 
 TEST(HintInput, TooltipsShowAtOnceOnAMoveOtherHintsWaitForTheRest)
@@ -297,6 +476,84 @@ TEST(HintInput, AHintReadsInItsColumnsDirection)
         else
             EXPECT_GT(left, shown.width() / 2) << "set from the right edge";
     }
+}
+
+namespace {
+
+// The ink of a hint's first line as its window paints it: the bounds, and whether the leftmost ink columns reach
+// into the upper half of the line (letters) or stay in its lower half (full stops).
+struct TFirstLineInk
+{
+    int Left = 0;
+    int Right = -1;
+    bool TallAtLeft = false;
+};
+
+TFirstLineInk FirstLineInk(TLazyTreeHintWindow* hint, int lineHeight)
+{
+    const QImage shown = hint->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TFirstLineInk ink;
+    ink.Left = shown.width();
+    int top = shown.height();
+    int bottom = -1;
+    auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 128; };
+    for (int y = 2; y < 2 + lineHeight; ++y)
+        for (int x = 2; x < shown.width() - 2; ++x)
+            if (inked(x, y)) {
+                ink.Left = std::min(ink.Left, x);
+                ink.Right = std::max(ink.Right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const int middle = (top + bottom) / 2;
+    for (int x = ink.Left; x < ink.Left + 3 && x <= ink.Right; ++x)
+        for (int y = top; y < middle; ++y)
+            ink.TallAtLeft = ink.TallAtLeft || inked(x, y);
+    return ink;
+}
+
+} // namespace
+
+// A hint of a column read right to left is set from the right edge and read right to left, so that the full stops
+// that end its text come at its left end; read left to right they come at the right. So for a node's hint and for
+// the column's own hint in the header.
+TEST(HintInput, AHintOfAColumnReadRightToLeftIsReadRightToLeft)
+{
+    const QString text = QStringLiteral("HHHHHH....");
+    for (const bool header : {false, true})
+        for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+            SCOPED_TRACE(std::string(header ? "column hint" : "node hint") + ", "
+                         + (mode == bdLeftToRight ? "left to right" : "right to left"));
+            THintTree w;
+            w.Tree->SetHintMode(hmHint);
+            w.Tree->Header()->Columns()[1]->SetBiDiMode(mode);
+            w.Tree->Header()->Columns()[1]->SetHint(text);
+            w.Tree->Header()->SetOptions(w.Tree->Header()->Options() + hoShowHint);
+            w.Tree->OnGetHint = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle&,
+                                    QString& hint) { hint = text; };
+            w.Add(nullptr, {"Li", "Group 2"});
+            w.Show();
+            if (header) {
+                QWidget* strip = w.Tree->HeaderWidget();
+                QHelpEvent rest(QEvent::ToolTip, QPoint(120, 8), strip->mapToGlobal(QPoint(120, 8)));
+                QApplication::sendEvent(strip, &rest);
+                QApplication::processEvents();
+            } else {
+                w.Rest(w.LabelPoint(w.Node("Li"), 1));
+            }
+            ASSERT_TRUE(w.Hint()->isVisible());
+            ASSERT_EQ(w.Hint()->HintData().Node == nullptr, header);
+            ASSERT_EQ(w.Hint()->HintData().BidiMode, mode);
+            const TFirstLineInk ink = FirstLineInk(w.Hint(), w.Hint()->height() - 6);
+            ASSERT_GT(ink.Right, ink.Left) << "the text shows";
+            if (mode == bdLeftToRight) {
+                EXPECT_TRUE(ink.TallAtLeft) << "the letters come first, at the left";
+            } else {
+                EXPECT_FALSE(ink.TallAtLeft) << "the full stops end the text at its left";
+            }
+            if (header && mode == bdRightToLeft)
+                TInputWindow::Save(w.Picture({w.Hint()}), QStringLiteral("tree_header_hint_right_to_left.png"));
+        }
 }
 
 namespace {

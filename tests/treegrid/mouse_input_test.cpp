@@ -11,7 +11,9 @@
 
 #include <QDrag>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -756,6 +758,35 @@ TEST(MouseInput, ADragStartsWithoutItsHotRow)
         << "while the drag runs, the row shows as it does when no row is hot";
 }
 
+// A window closed from a timer while its tree's drag runs (the drag's loop lets pending events run) takes the tree
+// with it: the drag ends there, touching nothing of the tree, also after a move that would delete what it carried.
+TEST(MouseInput, AWindowClosedWhileItsTreesDragRunsEndsTheDragThere)
+{
+    auto* tree = new TDragLoopTree;
+    auto* w = new TInputWindow(QSize(220, 150), tree);
+    tree->TreeOptions().SetAutoOptions(tree->TreeOptions().AutoOptions() + toAutoDeleteMovedNodes);
+    tree->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = true; };
+    for (int i = 0; i < 6; ++i)
+        w->Add(nullptr, {QStringLiteral("N%1").arg(i)});
+    w->Show();
+    const QPointer<TBaseLazyTree> alive(tree);
+    bool closedInTheLoop = false;
+    tree->DragLoop = [&] {
+        QTimer::singleShot(0, [&] {
+            closedInTheLoop = true;
+            delete w;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedInTheLoop; }));
+        return Qt::MoveAction;
+    };
+    QWidget* client = tree->viewport();
+    const QPoint from = w->LabelPoint(w->Node("N1"));
+    QTest::mousePress(client, Qt::LeftButton, {}, from);
+    QTest::mouseMove(client, from + QPoint(0, 20));
+    EXPECT_TRUE(closedInTheLoop);
+    EXPECT_TRUE(alive.isNull());
+}
+
 // A band being drawn ends, with its auto-scroll, when another window becomes the active one (a dialog coming up).
 TEST(MouseInput, ABandEndsWhenTheTreesWindowStopsBeingTheActiveOne)
 {
@@ -770,4 +801,70 @@ TEST(MouseInput, ABandEndsWhenTheTreesWindowStopsBeingTheActiveOne)
     EXPECT_FALSE(w.Tree->IsMouseSelecting());
     EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsClearPending, tsScrolling, tsScrollPending}));
     EXPECT_FALSE(w.Timers->IsActive(ScrollTimer));
+}
+
+// A press in the rows released over the header is the rows' own release: a band drawn upward ends there with the
+// rows it reached, a press on a row leaves that row selected, and the header reports no click. A plain move
+// afterwards selects nothing.
+TEST(MouseInput, APressInTheRowsReleasedOverTheHeaderIsTheRowsRelease)
+{
+    struct TCase
+    {
+        const char* What;
+        bool Band;
+        const char* Selected;
+    };
+    const TCase cases[] = {
+        {"a band drawn upward", true, "N0,N1,N2,N3"},
+        {"a press on a row", false, "N3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMouseTree w(8, QSize(220, 190));
+        w.AddColumn("Name", 200);
+        w.ShowHeader();
+        QApplication::processEvents();
+        int headerClicks = 0;
+        w.Tree->OnHeaderClick = [&](TLTHeader*, const TLTHeaderHitInfo&) { ++headerClicks; };
+        QWidget* client = w.Tree->viewport();
+        const QPoint start = c.Band ? w.BesidePoint(w.Node("N3")) : w.LabelPoint(w.Node("N3"));
+        // Up over the header, into the texts for the band.
+        const QPoint overHeader(w.LabelPoint(w.Node("N0")).x(), -w.Tree->Header()->Height() / 2);
+        QTest::mousePress(client, Qt::LeftButton, {}, start);
+        QTest::mouseMove(client, QPoint(overHeader.x(), w.LabelPoint(w.Node("N1")).y()));
+        QTest::mouseMove(client, overHeader);
+        ASSERT_EQ(w.Tree->IsMouseSelecting(), c.Band);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, overHeader);
+        EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsDrawSelecting, tsDrawSelPending, tsLeftButtonDown}));
+        EXPECT_EQ(w.Selection(), c.Selected);
+        EXPECT_EQ(headerClicks, 0);
+        QTest::mouseMove(client, w.LabelPoint(w.Node("N6")));
+        EXPECT_EQ(w.Selection(), c.Selected) << "a move with no button held selects nothing";
+        // The header's own clicks are as before.
+        QWidget* strip = w.Tree->HeaderWidget();
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(50, strip->height() / 2));
+        EXPECT_EQ(headerClicks, 1);
+    }
+}
+
+// A press in the rows whose release never reaches them (a window that came up took it) leaves the header its own:
+// the mouse moving over it with no button held is the header's again.
+TEST(MouseInput, APressInTheRowsWhoseReleaseWentElsewhereLeavesTheHeaderItsMoves)
+{
+    TMouseTree w(4, QSize(220, 150));
+    w.AddColumn("Name", 200);
+    w.ShowHeader();
+    w.Tree->Header()->SetOptions(w.Tree->Header()->Options() + hoHotTrack);
+    QApplication::processEvents();
+    QWidget* strip = w.Tree->HeaderWidget();
+    const QPoint press = w.LabelPoint(w.Node("N1"));
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(w.Tree->viewport()->mapToGlobal(press)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Tree->viewport(), &down);
+    ASSERT_TRUE(w.Tree->TreeStates().Contains(tsLeftButtonDown));
+    const QPoint over(50, strip->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(strip->mapToGlobal(over)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    EXPECT_EQ(w.Tree->Header()->Columns().HoverIndex(), 0);
 }

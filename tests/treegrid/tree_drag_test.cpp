@@ -2,6 +2,9 @@
 // text, opening the node under the drag, scrolling near the edges, the drag picture, the nodes a drag carries
 // and the start and end of a drag.
 #include "data_fixture.h"
+#include "input_fixture.h"
+
+#include "tests/support/virtual_display.h"
 
 #include "platform/cursors.h"
 #include "treegrid/clipboard/lazy_tree_mime_data.h"
@@ -12,14 +15,21 @@
 #include <QDragEnterEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWindow>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -746,4 +756,119 @@ TEST(TreeDrag, ARandomDragDeletesWhatItCarriedWhereverItWent)
             left.insert(t.TextOf(node).toStdString());
         EXPECT_EQ(left, expected);
     }
+}
+
+namespace {
+
+// A tree of 40 rows beside a label that data is dragged from, on the toolkit's own timers and clock.
+struct TDragScrollWindow
+{
+    TDragScrollWindow()
+    {
+        Tree->SetNodeDataSize(sizeof(int));
+        Tree->OnGetText = [](TBaseLazyTree*, PLazyNode node, TColumnIndex, TLSTTextType, QString& text) {
+            text = QStringLiteral("Row %1").arg(node->Index);
+        };
+        Tree->OnDragOver = [this](TBaseLazyTree*, TBaseLazyTree*, Qt::KeyboardModifiers, TDragState state, QPoint,
+                                  TLTDropMode, Qt::DropAction&, bool& accept) {
+            DragMoves += state == dsDragMove;
+            accept = true;
+        };
+        TCustomLazyTreeOptions& options = Tree->TreeOptions();
+        options.SetMiscOptions(options.MiscOptions() + toAcceptOLEDrop);
+        options.SetAutoOptions(options.AutoOptions() + toAutoScroll);
+        Tree->SetRootNodeCount(40);
+        Tree->SetAutoScrollDelay(200);
+        Tree->SetAutoScrollInterval(20);
+        Tree->setFixedSize(200, 150);
+        Source->setFixedSize(80, 150);
+        auto* layout = new QHBoxLayout(&Form);
+        layout->addWidget(Source);
+        layout->addWidget(Tree);
+        Form.setWindowTitle(QStringLiteral("Drag scrolling"));
+    }
+    QWidget Form;
+    int DragMoves = 0;
+    QLabel* Source = new QLabel(QStringLiteral("Data"), &Form);
+    TLazyStringTree* Tree = new TLazyStringTree(&Form);
+};
+
+} // namespace
+
+// Data dragged over a tree that rests near an edge keeps it scrolling towards that edge, with no further move, until
+// the end of the rows; resting near the other edge scrolls back. A real drag of the window system's (an X server's:
+// TreeDragOnAnXServer), its mouse driven as the toolkit delivers input. Only the direction is asked, never the pace.
+TEST(TreeDrag, ADragRestingNearAnEdgeKeepsTheTreeScrollingTowardsIt)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the drag of a window system (TreeDragOnAnXServer runs it on an X server)";
+    TDragScrollWindow w;
+    w.Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Form));
+    w.Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.Form));
+    ASSERT_TRUE(w.Tree->viewport()->acceptDrops());
+    QWindow* window = w.Form.windowHandle();
+    QWidget* client = w.Tree->viewport();
+    const int bottom = client->height() - w.Tree->RangeY();
+    ASSERT_LT(bottom, -100);
+    auto inWindow = [&](QPoint p) { return client->mapTo(&w.Form, p); };
+    const QPoint nearBottom(60, client->height() - 5);
+    const QPoint nearTop(60, 5);
+
+    // The offsets seen while the drag rests at a point: each one that differs from the one before, until Done holds
+    // or nothing changes for a long while (the machine may be slow: the wait asks for no pace).
+    auto restAt = [&](QPoint p, const std::function<bool()>& done) {
+        QTest::mouseMove(window, inWindow(p));
+        std::vector<int> seen{w.Tree->OffsetY()};
+        while (!done() && QTest::qWaitFor([&] { return w.Tree->OffsetY() != seen.back(); }, 10000))
+            seen.push_back(w.Tree->OffsetY());
+        return seen;
+    };
+    std::vector<int> down;
+    std::vector<int> up;
+    bool stoppedAtTheEnd = false;
+    QTest::mousePress(w.Source, Qt::LeftButton, {}, QPoint(10, 10));
+    QTimer::singleShot(0, [&] {
+        QTest::mouseMove(window, inWindow(QPoint(60, client->height() / 2)));
+        down = restAt(nearBottom, [&] { return w.Tree->OffsetY() == bottom; });
+        stoppedAtTheEnd = QTest::qWaitFor(
+            [&] { return !w.Tree->TreeStates().Intersects({tsScrolling, tsScrollPending}); }, 10000);
+        const QRect place(w.Form.mapToGlobal(QPoint(0, 0)), w.Form.size());
+        const QPixmap shown = w.Form.screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height());
+        TInputWindow::Save(shown.toImage(), QStringLiteral("tree_drag_scrolled_down.png"));
+        up = restAt(nearTop, [&] { return w.Tree->OffsetY() == 0; });
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(nearTop));
+    });
+    QDrag drag(w.Source);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("x"));
+    drag.setMimeData(data);
+    drag.exec(Qt::CopyAction);
+
+    ASSERT_GT(w.DragMoves, 0) << "the drag came over the tree";
+    ASSERT_GE(down.size(), 3u) << "scrolling went on with the drag resting";
+    EXPECT_EQ(down.back(), bottom) << "down to the end of the rows";
+    EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend())) << "always down";
+    EXPECT_TRUE(stoppedAtTheEnd);
+    ASSERT_GE(up.size(), 3u);
+    EXPECT_EQ(up.back(), 0) << "back up to the first row";
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << "always up";
+    EXPECT_FALSE(w.Tree->TreeStates().Intersects({tsScrolling, tsScrollPending})) << "the drop ends it";
+}
+
+// The same drag in windows of a real X server (a virtual one): the test program runs that test again there.
+TEST(TreeDragOnAnXServer, ADragRestingNearAnEdgeKeepsTheTreeScrollingTowardsIt)
+{
+    TVirtualDisplay display(QStringLiteral("1024x768x24"));
+    if (!display.Installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): the test under an X server is "
+                        "not tried";
+    ASSERT_FALSE(display.Name().isEmpty()) << display.Error().toStdString();
+    QString output;
+    int exitCode = -1;
+    ASSERT_TRUE(display.RunTests("TreeDrag.ADragRestingNearAnEdgeKeepsTheTreeScrollingTowardsIt", output, exitCode))
+        << output.toStdString();
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }

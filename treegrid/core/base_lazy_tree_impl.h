@@ -8,6 +8,7 @@
 #include "treegrid/drag/drag_image.h"
 #include "treegrid/drag/drag_selection.h"
 #include "treegrid/drag/lazy_tree_drag_manager.h"
+#include "treegrid/header/header_widget.h"
 #include "treegrid/core/lazy_tree_node_pool.h"
 #include "treegrid/core/lazy_tree_sibling_order.h"
 #include "treegrid/input/edit_link.h"
@@ -257,7 +258,7 @@ struct TBaseLazyTree::TImpl
     // What the client area shows while a toggle animation runs (null otherwise).
     QImage FAnimationFrame;
     std::unique_ptr<TCanvas> FMeasureCanvas;
-    QWidget* FHeaderWidget = nullptr;
+    TLTHeaderWidget* FHeaderWidget = nullptr;
     QAccessibleInterface* FAccessible = nullptr;
     QAccessibleInterface* FAccessibleItem = nullptr;
     // The control's own menu (see TBaseLazyTree::PopupMenu).

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 
 TLazyTreeDragManager& TBaseLazyTree::TImpl::DragManager()
 {
@@ -244,7 +245,12 @@ void TBaseLazyTree::StartDragOperation(QPoint position)
     Window().UpdateNow();
     d.FDragSelection.Assign(GetSortedSelection(true));
     DoStateChange({tsOLEDragging}, {tsOLEDragPending, tsClearPending});
+    // The drag's loop runs pending events, and a window closed meanwhile may take the tree with it: nothing of the
+    // tree is touched once it is gone.
+    const QPointer<TBaseLazyTree> alive(this);
     auto leave = OnScopeExit([&] {
+        if (!alive)
+            return;
         d.FStates -= TLazyTreeStates(tsOLEDragging);
         d.FDragSelection.Clear();
     });
@@ -260,7 +266,10 @@ void TBaseLazyTree::StartDragOperation(QPoint position)
         DoStateChange({tsUserDragObject});
     QPoint hotSpot;
     const QImage image = PrepareDragImage(position, data, hotSpot);
-    auto endImage = OnScopeExit([&] { d.FDragImage.EndDrag(); });
+    auto endImage = OnScopeExit([&] {
+        if (alive)
+            d.FDragImage.EndDrag();
+    });
     if (!image.isNull()) {
         drag->setPixmap(QPixmap::fromImage(image));
         drag->setHotSpot(hotSpot);
@@ -269,6 +278,8 @@ void TBaseLazyTree::StartDragOperation(QPoint position)
     const Qt::DropActions allowed =
         DragOperations() ? DragOperations() : Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     const Qt::DropAction effect = RunOLEDragDrop(*drag, allowed);
+    if (!alive)
+        return;
     QObject* target = drag->target();
     if (d.DragManager().IsDropTarget())
         d.DragManager().DragLeave();

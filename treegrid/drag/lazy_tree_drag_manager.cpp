@@ -37,16 +37,32 @@ Qt::DropAction TLazyTreeDragManager::DragEnter(const QMimeData* data, Qt::Keyboa
     TBaseLazyTree* source = TBaseLazyTree::GetTreeFromDataObject(data);
     FDragSourceId = source ? source->RegistryId() : 0;
     FTree.FImpl->FScroller.ResetDragScrollStart();
-    ScrollNearEdges(point);
+    Rest(shift, point, allowed);
     Track(point);
     return Decide(shift, dsDragEnter, point, allowed);
 }
 
 Qt::DropAction TLazyTreeDragManager::DragOver(Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed)
 {
-    ScrollNearEdges(point);
+    Rest(shift, point, allowed);
     Track(point);
     return Decide(shift, dsDragMove, point, allowed);
+}
+
+void TLazyTreeDragManager::Rest(Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed)
+{
+    FLastShift = shift;
+    FLastPoint = point;
+    FLastAllowed = allowed;
+    ScrollNearEdges(point);
+    // The toolkit reports a drag only when it moves; near an edge the auto-scroll timer repeats the move meanwhile.
+    FTree.FImpl->FScroller.KeepDragScrolling(point.x(), point.y());
+}
+
+void TLazyTreeDragManager::RepeatDragOver()
+{
+    if (FIsDropTarget)
+        DragOver(FLastShift, FLastPoint, FLastAllowed);
 }
 
 void TLazyTreeDragManager::ScrollNearEdges(QPoint point)
@@ -75,6 +91,7 @@ void TLazyTreeDragManager::ScrollNearEdges(QPoint point)
 void TLazyTreeDragManager::DragLeave()
 {
     FTree.StopTimer(ExpandTimer);
+    FTree.FImpl->FScroller.StopAutoScroll();
     ClearDropTarget();
     Qt::DropAction none = Qt::IgnoreAction;
     FTree.DoDragOver(nullptr, {}, dsDragLeave, QPoint(0, 0), FTree.LastDropMode(), none);
@@ -89,6 +106,7 @@ Qt::DropAction TLazyTreeDragManager::Drop(const QMimeData* data, Qt::KeyboardMod
     FTree.StopTimer(ExpandTimer);
     FDataObject = data;
     auto leave = OnScopeExit([&] {
+        FTree.FImpl->FScroller.StopAutoScroll();
         ClearDropTarget();
         FIsDropTarget = false;
         FDataObject = nullptr;

@@ -18,6 +18,8 @@ public:
     Qt::DropAction DragEnter(const QMimeData* data, Qt::KeyboardModifiers shift, QPoint point,
                              Qt::DropActions allowed);
     Qt::DropAction DragOver(Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed);
+    // The drag rests where it last moved: its move is repeated there (the auto-scroll timer does this near an edge).
+    void RepeatDragOver();
     void DragLeave();
     Qt::DropAction Drop(const QMimeData* data, Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed);
 
@@ -28,12 +30,18 @@ public:
 private:
     // The drop target and mode under Point, repainting what changes, and the auto-expansion.
     void Track(QPoint point);
-    // Near an edge (after the auto-scroll delay) the tree scrolls one increment towards it.
+    // The drag is now at Point: kept for a repetition, and near an edge the tree scrolls (after the auto-scroll delay
+    // one increment towards it) and the auto-scroll timer keeps the drag's move repeated there.
+    void Rest(Qt::KeyboardModifiers shift, QPoint point, Qt::DropActions allowed);
     void ScrollNearEdges(QPoint point);
     Qt::DropAction Decide(Qt::KeyboardModifiers shift, TDragState state, QPoint point, Qt::DropActions allowed);
     void ClearDropTarget();
 
     TBaseLazyTree& FTree;
+    // The drag's last move over the tree.
+    Qt::KeyboardModifiers FLastShift;
+    QPoint FLastPoint;
+    Qt::DropActions FLastAllowed;
     const QMimeData* FDataObject = nullptr;
     int FDragSourceId = 0;
     bool FIsDropTarget = false;

@@ -43,7 +43,25 @@ QPoint TLTHeader::FromGlobal(QPoint global) const
 bool TLTHeader::HandleHeaderMouse(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    const bool nonClient = p.y() < 0 && FOptions.Contains(hoVisible);
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    // A first button going down decides anew who holds the mouse; a move with no button held means that the release
+    // went elsewhere (a window that came up took it), and the rows hold nothing any more.
+    if ((press && event->buttons() == event->button())
+        || (event->type() == QEvent::MouseMove && event->buttons() == Qt::NoButton))
+        FRowsHoldMouse = false;
+    // While the rows hold the mouse its events above the rows are client events of theirs, as the mouse captured
+    // by the tree delivers them: the header takes them only in a tracking or dragging state.
+    const bool nonClient = p.y() < 0 && FOptions.Contains(hoVisible) && !FRowsHoldMouse;
+    const bool handled = DispatchMouse(event, p, nonClient);
+    if (press && !nonClient && !handled)
+        FRowsHoldMouse = true;
+    if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+        FRowsHoldMouse = false;
+    return handled;
+}
+
+bool TLTHeader::DispatchMouse(QMouseEvent* event, QPoint p, bool nonClient)
+{
     const Qt::KeyboardModifiers shift = ShiftOf(event);
     const QPoint headerPoint(p.x(), p.y() + FHeight);
     switch (event->type()) {

@@ -3,14 +3,14 @@
 #include "platform/canvas.h"
 #include "platform/event_guard.h"
 #include "treegrid/base_lazy_tree.h"
+#include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QToolTip>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -59,11 +59,19 @@ void TLTHeaderWidget::mouseDoubleClickEvent(QMouseEvent* event)
 void TLTHeaderWidget::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded("Header mouse input", [&] {
+        // The tree's handling of the move may run a loop in which a window closes and takes the tree with it.
+        const QPointer<TBaseLazyTree> tree(FTree);
         Forward(event);
+        if (!tree)
+            return;
+        const QPoint client(event->position().toPoint() - QPoint(0, height()));
+        // A shown hint goes once the mouse leaves the column it is about.
+        if (FTree->TreeStates().Contains(tsHint) && !FTree->LastHintRect().contains(client))
+            FTree->CancelHint();
         // While no hint is shown a column's hint comes at once, without the resting pause.
         if (FTree->Header()->Options().Contains(hoShowHint) && event->buttons() == Qt::NoButton
-            && !QToolTip::isVisible())
-            ShowColumnHint(event->position().toPoint());
+            && !FTree->HintWindow()->isVisible())
+            RequestHint(event->position().toPoint());
     });
 }
 
@@ -71,24 +79,16 @@ bool TLTHeaderWidget::event(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
-    Guarded("Header hint", [&] { ShowColumnHint(static_cast<QHelpEvent*>(event)->pos()); });
+    Guarded("Header hint", [&] { RequestHint(static_cast<QHelpEvent*>(event)->pos()); });
     return true;
 }
 
-void TLTHeaderWidget::ShowColumnHint(QPoint pos)
+void TLTHeaderWidget::RequestHint(QPoint pos)
 {
-    TLTHeader* header = FTree->Header();
-    const TColumnIndex column = header->Columns().ColumnFromPosition(pos);
-    const bool show = header->Options().Contains(hoShowHint) && header->IsValidColumn(column)
-                      && !(QGuiApplication::mouseButtons() & Qt::LeftButton)
-                      && !header->Columns()[column]->Hint().isEmpty();
-    if (!show) {
-        QToolTip::hideText();
-        return;
-    }
-    // Below the header, for as long as the mouse stays over the column.
-    QToolTip::showText(mapToGlobal(QPoint(pos.x(), height() + 2)), header->Columns()[column]->Hint(), this,
-                       ColumnHintRect(column));
+    // The strip lies above the tree's client area, whose coordinates the hint decision takes.
+    const QPoint client(pos.x(), pos.y() - height());
+    QHelpEvent help(QEvent::ToolTip, client, mapToGlobal(pos));
+    FTree->HandleToolTip(&help);
 }
 
 QRect TLTHeaderWidget::ColumnHintRect(int column) const

@@ -21,12 +21,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // Tool-tip requests show the hint of the column under the mouse (with hoShowHint).
+    // Tool-tip requests go to the tree's hint decision, which shows the hint of the column under the mouse.
     bool event(QEvent* event) override;
 
 private:
-    // Shows the hint of the column at a point below the header, or hides a shown one.
-    void ShowColumnHint(QPoint pos);
+    // The tree's hint decision for a point of the strip.
+    void RequestHint(QPoint pos);
     void Forward(QMouseEvent* event);
 
     TBaseLazyTree* FTree;

@@ -224,8 +224,10 @@ public:
     void LoadFromStream(QIODevice& stream);
 
     // ---- mouse (header/header_mouse.cpp); points in client coordinates, the header above them ----
-    // The tree hands every mouse event to the header first; true: the header handled it (events over the
-    // header strip always count as handled, the rows never see them).
+    // The tree hands every mouse event to the header first; true: the header handled it. Events over the header
+    // strip count as handled, the rows never see them; but from a press in the rows until its last button is
+    // released the rows hold the mouse, and what comes meanwhile over the strip is theirs unless the header is in
+    // a state of its own.
     bool HandleHeaderMouse(QMouseEvent* event);
     // Escape or the tree losing the focus: a column drag is cancelled and tracking ends; true when handled.
     bool HandleHeaderCancel();
@@ -270,6 +272,7 @@ private:
     TColor TreeColor() const;
     TBiDiMode TreeBiDiMode() const;
     void FixedAreaConstraintsChanged();
+    bool DispatchMouse(QMouseEvent* event, QPoint p, bool nonClient);
     bool LeftButtonDown(QPoint p, bool nonClient, Qt::KeyboardModifiers shift);
     bool LeftButtonUp(QPoint p, bool nonClient, Qt::KeyboardModifiers shift);
     bool DoubleClick(QPoint p, Qt::MouseButton button, bool nonClient, Qt::KeyboardModifiers shift);
@@ -309,6 +312,8 @@ private:
     QPoint FTrackPoint;
     QPoint FTrackStart;
     QPoint FDragStart;
+    // A press in the rows that the header left to them: the rows hold the mouse until its last button is released.
+    bool FRowsHoldMouse = false;
     // The picture of the dragged column that follows the mouse.
     TLTDragImage FDragImage;
 };

@@ -5,7 +5,9 @@
 #include "treegrid/string_tree/lazy_tree_hint_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -103,6 +105,36 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
         CancelHint();
         return;
     }
+    // The hint window's animation processes events, and a window closed meanwhile may take the tree with it.
+    const QPointer<TBaseLazyTree> alive(this);
+    auto show = [&](const QRect& cursorRect, QPoint hintPos) {
+        d.FLastHintRect = cursorRect;
+        const bool shown = ShowHintWindow(d.FHintData, viewport()->mapToGlobal(hintPos));
+        if (!alive)
+            return;
+        if (shown)
+            DoStateChange({tsHint});
+        else
+            CancelHint();
+    };
+    TLTHeader& header = d.Header();
+    TLazyTreeColumns& columns = header.Columns();
+    // Over the header the hints are the columns' own texts, shown below the header for as long as the mouse stays
+    // over the column where it is shown.
+    if (header.Options().Contains(hoShowHint) && columns.Count() > 0 && header.InHeader(p)) {
+        const TColumnIndex column = columns.ColumnFromPosition(QPoint(p.x(), p.y() + header.Height()));
+        if (!columns.IsValidColumn(column) || QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)
+            || columns[column]->Hint().isEmpty()) {
+            CancelHint();
+            return;
+        }
+        d.FHintData = TLTHintData();
+        d.FHintData.Tree = this;
+        d.FHintData.Column = column;
+        d.FHintData.DefaultHint = columns[column]->Hint();
+        show(d.FHeaderWidget->ColumnHintRect(column).translated(0, -header.Height()), QPoint(p.x(), 2));
+        return;
+    }
     auto showDefault = [&] {
         CancelHint();
         if (!toolTip().isEmpty())
@@ -131,7 +163,6 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
     // cells after it belong to it as painting spans them (left-to-right cells only).
     int cellLeft = 0;
     int cellRight = ClientWidth();
-    TLazyTreeColumns& columns = d.Header().Columns();
     if (columns.IsValidColumn(column)) {
         columns.GetColumnBounds(column, cellLeft, cellRight);
         if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns) && columns[column]->BiDiMode() == bdLeftToRight)
@@ -176,10 +207,5 @@ void TBaseLazyTree::HandleToolTip(QHelpEvent* event)
     d.FHintData.Node = node;
     d.FHintData.Column = column;
     d.FHintData.HintRect = hintSize;
-    d.FLastHintRect = cursorRect;
-    if (!ShowHintWindow(d.FHintData, viewport()->mapToGlobal(hintPos))) {
-        CancelHint();
-        return;
-    }
-    DoStateChange({tsHint});
+    show(cursorRect, hintPos);
 }

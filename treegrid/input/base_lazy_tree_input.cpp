@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -106,7 +107,11 @@ void TBaseLazyTree::mouseMoveEvent(QMouseEvent* event)
     Guarded("Tree mouse input", [&] {
         if (FImpl->HeaderTakesMouse(event))
             return;
+        // A move may start a drag, whose loop lets a window close that takes the tree with it.
+        const QPointer<TBaseLazyTree> alive(this);
         FImpl->FInput.MouseMove(event);
+        if (!alive)
+            return;
         // Tooltips of cut-off cells wait for no pause: they follow the mouse at once.
         if (FImpl->FHintMode == hmTooltip && event->buttons() == Qt::NoButton) {
             QHelpEvent help(QEvent::ToolTip, event->position().toPoint(), event->globalPosition().toPoint());

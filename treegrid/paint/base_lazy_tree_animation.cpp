@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,13 @@ void TBaseLazyTree::RunAnimation(int steps, int duration, const std::function<bo
     if (FImpl->FStates.Contains(tsInAnimation) || duration <= 0 || steps <= 0)
         return;
     DoStateChange({tsInAnimation});
-    auto leave = OnScopeExit([this] { DoStateChange({}, {tsInAnimation}); });
+    // A step may process events, and a window closed from one of them may take the tree with it: the loop then ends
+    // without touching the tree again.
+    const QPointer<TBaseLazyTree> alive(this);
+    auto leave = OnScopeExit([this, &alive] {
+        if (alive)
+            DoStateChange({}, {tsInAnimation});
+    });
     TClock& clock = Clock();
     int stepSize = static_cast<int>(std::nearbyint(std::max(1.0, static_cast<double>(steps) / duration)));
     int remainingSteps = steps / stepSize;
@@ -43,7 +50,10 @@ void TBaseLazyTree::RunAnimation(int steps, int duration, const std::function<bo
     while (remainingSteps > 0 && remainingDuration > 0 && !ApplicationEnding()) {
         const qint64 start = clock.NowMs();
         const qint64 next = start + remainingDuration / remainingSteps;
-        if (!callback(step, stepSize))
+        const bool goOn = callback(step, stepSize);
+        if (!alive)
+            return;
+        if (!goOn)
             break;
         // The rest of the step's time is slept, not spun away.
         const qint64 now = clock.NowMs();

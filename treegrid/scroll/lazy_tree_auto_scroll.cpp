@@ -69,6 +69,20 @@ bool TLazyTreeScroller::Panning() const
 
 TScrollDirections TLazyTreeScroller::GetScrollDirections(int x, int y) const
 {
+    const TScrollDirections result = EdgeDirections(x, y);
+    // Data dragged over the tree scrolls it only after resting near an edge for the delay.
+    if (!result.Empty() && IsDropTarget()) {
+        const qint64 now = FTree.Clock().NowMs();
+        if (!FDragScrollStart)
+            FDragScrollStart = now;
+        if (now - *FDragScrollStart < FTree.FImpl->FAutoScrollDelay)
+            return {};
+    }
+    return result;
+}
+
+TScrollDirections TLazyTreeScroller::EdgeDirections(int x, int y) const
+{
     TScrollDirections result;
     if (!IsAutoScrollAllowed())
         return result;
@@ -96,14 +110,6 @@ TScrollDirections TLazyTreeScroller::GetScrollDirections(int x, int y) const
         result += sdUp;
     if (y > clientHeight - edge && clientHeight - FOffsetY < FRangeY)
         result += sdDown;
-    // Data dragged over the tree scrolls it only after resting near an edge for the delay.
-    if (!result.Empty() && IsDropTarget()) {
-        const qint64 now = FTree.Clock().NowMs();
-        if (!FDragScrollStart)
-            FDragScrollStart = now;
-        if (now - *FDragScrollStart < FTree.FImpl->FAutoScrollDelay)
-            return {};
-    }
     return result;
 }
 
@@ -114,14 +120,38 @@ void TLazyTreeScroller::StartAutoScroll(int x, int y)
     if (Panning())
         return;
     if (FScrollDirections.Empty()) {
-        if (d.FStates.Intersects({tsScrolling, tsScrollPending})) {
-            FTree.StopTimer(ScrollTimer);
-            FTree.DoStateChange({}, {tsScrolling, tsScrollPending});
-        }
+        StopAutoScroll();
     } else if (!d.FStates.Intersects({tsScrolling, tsScrollPending})) {
         FTree.DoStateChange({tsScrollPending});
         FTree.StartTimer(ScrollTimer, d.FAutoScrollDelay);
     }
+}
+
+void TLazyTreeScroller::KeepDragScrolling(int x, int y)
+{
+    TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    FScrollDirections = EdgeDirections(x, y);
+    if (FScrollDirections.Empty()) {
+        StopAutoScroll();
+        return;
+    }
+    if (d.FStates.Intersects({tsScrolling, tsScrollPending}))
+        return;
+    // The first repetition comes when the delay since the drag first came near an edge has passed.
+    const qint64 now = FTree.Clock().NowMs();
+    if (!FDragScrollStart)
+        FDragScrollStart = now;
+    const qint64 rest = d.FAutoScrollDelay - (now - *FDragScrollStart);
+    FTree.DoStateChange({tsScrollPending});
+    FTree.StartTimer(ScrollTimer, static_cast<int>(std::clamp<qint64>(rest, 1, d.FAutoScrollDelay)));
+}
+
+void TLazyTreeScroller::StopAutoScroll()
+{
+    if (!FTree.FImpl->FStates.Intersects({tsScrolling, tsScrollPending}))
+        return;
+    FTree.StopTimer(ScrollTimer);
+    FTree.DoStateChange({}, {tsScrolling, tsScrollPending});
 }
 
 void TLazyTreeScroller::AutoScrollTimer()
@@ -138,6 +168,12 @@ void TLazyTreeScroller::AutoScrollTimer()
 void TLazyTreeScroller::AutoScrollStep()
 {
     TBaseLazyTree::TImpl& d = *FTree.FImpl;
+    // Dragged data resting near an edge: its move is repeated where it rests, which scrolls and finds the drop
+    // target anew (and stops the timer at the end of the content).
+    if (IsDropTarget() && !Panning()) {
+        d.DragManager().RepeatDragOver();
+        return;
+    }
     const QPoint p = FTree.viewport()->mapFromGlobal(CursorPos());
     const int clientWidth = FTree.ClientWidth();
     const int clientHeight = FTree.ClientHeight();

@@ -61,10 +61,17 @@ public:
     // toAutoScroll and a quiet header), and while panning.
     bool IsAutoScrollAllowed() const;
     bool IsDropTarget() const;
-    // The directions to scroll in for a client point near the edges (none while not allowed).
+    // The directions to scroll in for a client point near the edges (none while not allowed); data dragged over the
+    // tree gets none until it has asked for them for the auto-scroll delay.
     TScrollDirections GetScrollDirections(int x, int y) const;
     // Arms the auto-scroll timer for a client point, or stops it when no direction remains.
     void StartAutoScroll(int x, int y);
+    // Data dragged over the tree rests at a client point: near an edge the auto-scroll timer keeps repeating the
+    // drag's move there (which scrolls once the delay has passed), as the platform's drag loop of a drop target
+    // does; elsewhere, or at the end of the content, the timer stops.
+    void KeepDragScrolling(int x, int y);
+    // Auto-scroll ends (timer and states), as when the dragged data leaves or drops.
+    void StopAutoScroll();
     // The auto-scroll timer fired: the first time it switches to the running interval, then it scrolls one step.
     void AutoScrollTimer();
     void AutoScrollStep();
@@ -81,6 +88,8 @@ public:
     bool ScrollBarsBusy() const { return FScrollBarsBusy; }
 
 private:
+    // The directions of the edge zones a client point lies in, towards content not shown yet.
+    TScrollDirections EdgeDirections(int x, int y) const;
     // The distance from the content's left end that an offset shows, in the tree's reading direction.
     int EffectiveOffsetFor(int offsetX) const;
     // The offset that shows the content from a distance from its left end (a thumb's from its groove's).

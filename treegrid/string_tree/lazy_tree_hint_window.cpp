@@ -2,6 +2,7 @@
 
 #include "treegrid/base_lazy_tree.h"
 #include "treegrid/string_tree/lazy_draw_tree.h"
+#include "treegrid/tree_routines.h"
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
@@ -11,10 +12,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 TLazyTreeHintWindow::TLazyTreeHintWindow(TBaseLazyTree* tree)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), FTree(tree)
@@ -130,25 +133,66 @@ void TLazyTreeHintWindow::ActivateHint(QRect rect)
         if (rect.left() < desktop.left())
             rect.moveLeft(desktop.left());
     }
+    // The screen is read where the window is going, with the window itself hidden and the tree painted as it is now
+    // (hiding forgets the hint data, which belongs to the hint shown next here).
+    if (isVisible()) {
+        const TLTHintData data = FHintData;
+        hide();
+        FHintData = data;
+    }
     setGeometry(rect);
     PaintBuffer();
-    const THintAnimationType animation = FTree->GetHintAnimationType();
-    FShownRows = animation == hatSlide ? 0 : -1;
-    setWindowOpacity(animation == hatFade ? 0.0 : 1.0);
+    FAnimation = FTree->GetHintAnimationType();
+    FFrame = QImage();
+    FShownRows = -1;
+    FBackground = QImage();
+    if (FAnimation != hatNone)
+        CaptureBackground();
+    // Where the screen cannot be read, a slide uncovers the hint on its own colour and a fade is left to the
+    // window's opacity.
+    const bool captured = !FBackground.isNull();
+    if (FAnimation == hatSlide && !captured)
+        FShownRows = 0;
+    setWindowOpacity(FAnimation == hatFade && !captured ? 0.0 : 1.0);
+    if (FAnimation != hatNone && captured)
+        PaintHintFrame(0, 1);
     show();
     raise();
-    if (animation == hatFade)
-        FTree->RunAnimation(255, 2 * FTree->AnimationDuration(), [this](int step, int size) {
-            return AnimationStep(step, size);
-        });
-    else if (animation == hatSlide)
-        FTree->RunAnimation(height(), FTree->AnimationDuration(), [this](int step, int size) {
-            return AnimationStep(step, size);
-        });
+    // Steps process pending events, and a window closed from one of them may take the tree with it and this window
+    // too: nothing of either is touched once it is gone.
+    const QPointer<TLazyTreeHintWindow> self(this);
+    const QPointer<TBaseLazyTree> tree(FTree);
+    const auto step = [self](int step, int size) { return self && self->AnimationStep(step, size); };
+    if (FAnimation == hatFade)
+        FTree->RunAnimation(255, 2 * FTree->AnimationDuration(), step);
+    else if (FAnimation == hatSlide)
+        FTree->RunAnimation(height(), FTree->AnimationDuration(), step);
+    if (!self || !tree)
+        return;
+    PaintHintFrame(0, 0);
     update();
     // The animation this hint replaced ends at its next step.
     if (wasAnimating)
         FTree->DoStateChange({tsCancelHintAnimation});
+}
+
+void TLazyTreeHintWindow::CaptureBackground()
+{
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        return;
+    // What is pending on the tree is painted first, so that the copy shows it as it is now.
+    if (FTree->isVisible())
+        FTree->repaint();
+    const QRect onScreen = geometry().translated(-screen->geometry().topLeft());
+    const QImage shot =
+        screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height()).toImage();
+    if (shot.isNull())
+        return;
+    FBackground = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FBackground.setDevicePixelRatio(1);
+    if (FBackground.size() != size())
+        FBackground = FBackground.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool TLazyTreeHintWindow::AnimationStep(int step, int stepSize)
@@ -159,18 +203,42 @@ bool TLazyTreeHintWindow::AnimationStep(int step, int stepSize)
     }
     if (!isVisible())
         return false;
-    const THintAnimationType animation = FTree->GetHintAnimationType();
-    if (stepSize == 0) {
-        FShownRows = -1;
-        setWindowOpacity(1.0);
-    } else if (animation == hatFade) {
-        setWindowOpacity(std::clamp(step / 255.0, 0.0, 1.0));
-    } else {
-        FShownRows = std::min(step, height());
-    }
+    PaintHintFrame(step, stepSize);
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
+}
+
+void TLazyTreeHintWindow::PaintHintFrame(int step, int stepSize)
+{
+    // The last step, or a cut-short animation's end, shows the whole hint.
+    if (stepSize == 0) {
+        FFrame = QImage();
+        FShownRows = -1;
+        setWindowOpacity(1.0);
+        return;
+    }
+    const int h = height();
+    if (FBackground.isNull()) {
+        if (FAnimation == hatFade)
+            setWindowOpacity(std::clamp(step / 255.0, 0.0, 1.0));
+        else
+            FShownRows = std::clamp(step, 0, h);
+        return;
+    }
+    if (FAnimation == hatFade) {
+        // The hint blended over the screen under it, more opaque with every step.
+        FFrame = FBackground.copy();
+        const int alpha = static_cast<int>(std::lround(step * 256.0 / 255.0));
+        BlendBitmapRect(&FDrawBuffer, &FFrame, FDrawBuffer.rect(), QPoint(0, 0), brmConstant, alpha, 0);
+        return;
+    }
+    // Sliding in: the bottom rows of the hint come down from the top over the screen under the window.
+    const int rows = std::clamp(step, 0, h);
+    FFrame = FBackground.copy();
+    QPainter painter(&FFrame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(0, 0, width(), rows), FDrawBuffer, QRect(0, h - rows, width(), rows));
 }
 
 void TLazyTreeHintWindow::PaintBuffer()
@@ -194,7 +262,9 @@ void TLazyTreeHintWindow::PaintBuffer()
     QRect textRect = r.adjusted(1, 1, -1, -1);
     int flags = Qt::AlignTop | Qt::TextExpandTabs;
     if (FHintData.BidiMode != bdLeftToRight) {
-        flags |= Qt::AlignRight;
+        // Set from the right edge and read right to left.
+        painter.setLayoutDirection(Qt::RightToLeft);
+        flags |= Qt::AlignRight | Qt::AlignAbsolute;
         textRect.setRight(textRect.right() - (FTree->TextMargin() - 1));
     } else {
         flags |= Qt::AlignLeft;
@@ -212,11 +282,15 @@ void TLazyTreeHintWindow::paintEvent(QPaintEvent*)
         QPainter painter(this);
         if (FDrawBuffer.size() != size())
             PaintBuffer();
+        if (!FFrame.isNull() && FFrame.size() == size()) {
+            painter.drawImage(0, 0, FFrame);
+            return;
+        }
         if (FShownRows < 0) {
             painter.drawImage(0, 0, FDrawBuffer);
             return;
         }
-        // Sliding in: the bottom rows of the hint come down from the top.
+        // Sliding in without a copy of the screen: the bottom rows of the hint come down from the top.
         painter.fillRect(rect(), ToQColor(clInfoBk));
         painter.drawImage(QRect(0, 0, width(), FShownRows), FDrawBuffer,
                           QRect(0, height() - FShownRows, width(), FShownRows));

@@ -128,7 +128,7 @@ struct TSoundCuePlayer::TImpl
             return now + std::llround((soundTime - currentTime) * static_cast<double>(TFastTimer::Frequency()));
         };
         const int gaps = Clock->Gaps();
-        outputTime = Clock->Next(outputTime, static_cast<std::int64_t>(frameCount));
+        outputTime = Clock->Next(outputTime, static_cast<std::int64_t>(frameCount), currentTime);
         const std::int64_t first = HandedOut.fetch_add(static_cast<std::int64_t>(frameCount), std::memory_order_relaxed);
         if (Clock->Gaps() != gaps) {
             Underruns.fetch_add(1, std::memory_order_relaxed);

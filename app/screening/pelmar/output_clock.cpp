@@ -4,17 +4,22 @@
 #include <cmath>
 #include <vector>
 
-double TOutputClock::Estimate() const
+double TOutputClock::Estimate(std::int64_t position) const
 {
     std::vector<double> sorted;
     for (const TOffset& o : FOffsets)
         sorted.push_back(o.Offset);
     const auto quartile = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * 3 / 4);
     std::nth_element(sorted.begin(), quartile, sorted.end());
-    return *quartile;
+    return IsHeld(position) ? std::min(*quartile, FDry->Offset) : *quartile;
 }
 
-double TOutputClock::Next(double reportedTime, std::int64_t frames)
+bool TOutputClock::IsHeld(std::int64_t position) const
+{
+    return FDry && position - FDry->Position < static_cast<std::int64_t>(HoldSeconds * FRate);
+}
+
+double TOutputClock::Next(double reportedTime, std::int64_t frames, double currentTime)
 {
     const std::int64_t position = FPosition;
     const double seconds = static_cast<double>(position) / FRate;
@@ -24,7 +29,15 @@ double TOutputClock::Next(double reportedTime, std::int64_t frames)
         FOffsets.push_back({position, offset});
         return reportedTime;
     }
-    const double before = Estimate();
+    if (TimeOf(position) < currentTime - FGapSeconds) {
+        // The stream ran dry: the samples sound from the device's report on, never before now.
+        ++FGaps;
+        FGapStart = position;
+        FOffsets.assign(1, {position, std::max(reportedTime, currentTime) - seconds});
+        FDry = FOffsets.front();
+        return TimeOf(position);
+    }
+    const double before = Estimate(position);
     FOffsets.push_back({position, offset});
     const auto window = static_cast<std::int64_t>(WindowSeconds * FRate);
     while (FOffsets.size() > Recent && FOffsets.front().Position < position - window)
@@ -35,7 +48,7 @@ double TOutputClock::Next(double reportedTime, std::int64_t frames)
         last.push_back(o->Offset);
     std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(recent / 2), last.end());
     const double recentMedian = last[recent / 2];
-    if (recentMedian - before > FGapSeconds) {
+    if (recentMedian - before > FGapSeconds && !IsHeld(position)) {
         // The samples sound later from the first recent buffer on whose reports mostly say the
         // gap (a report far off either way does not); the offsets before it no longer count.
         ++FGaps;
@@ -52,5 +65,5 @@ double TOutputClock::Next(double reportedTime, std::int64_t frames)
 
 double TOutputClock::TimeOf(std::int64_t position) const
 {
-    return Estimate() + static_cast<double>(position) / FRate;
+    return Estimate(position) + static_cast<double>(position) / FRate;
 }

@@ -177,10 +177,11 @@ void TPelmarTest_Form::Pelmar_TimerTimer()
 
 void TPelmarTest_Form::StartReactionAtCueOnset()
 {
-    // The reaction runs from the moment the testee can hear the cue. A key pressed before the
-    // cue sounded keeps the start at the cue's request.
+    // The reaction runs from the moment the testee can hear the cue, which comes after it was
+    // asked for. A key pressed before the cue sounded, or an onset the player cannot place after
+    // the request, keeps the start at the cue's request.
     const std::optional<std::int64_t> onset = FContext.CuePlayer->CueOnset();
-    if (onset && *onset <= PelmarTimer.nStop)
+    if (onset && *onset >= PelmarTimer.nStart && *onset <= PelmarTimer.nStop)
         PelmarTimer.nStart = *onset;
 }
 
@@ -228,8 +229,11 @@ void TPelmarTest_Form::FormKeyDown(QKeyEvent* event)
     // pressed before the cue was asked for, or before the sentence was shown, was pressed when no
     // cue sounded or no sentence waited: it stops nothing and judges nothing.
     const std::int64_t pressed = FInputClock->TimeOf(*event);
+    // A key held down repeats: only its first press answers (a Space held since before the cue
+    // does not stop it, an arrow held does not judge the sentences that follow).
+    const bool isPress = !event->isAutoRepeat();
     if (IsPelmar) {
-        if (key == Qt::Key_Space && pressed >= PelmarTimer.nStart) {
+        if (key == Qt::Key_Space && isPress && pressed >= PelmarTimer.nStart) {
             PelmarTimer.StopAt(pressed);
             StartReactionAtCueOnset();
             FContext.CuePlayer->StopCue();
@@ -244,7 +248,7 @@ void TPelmarTest_Form::FormKeyDown(QKeyEvent* event)
         QDialog::keyPressEvent(event);
         return;
     }
-    if (pressed < AnswerTimer.nStart)
+    if (!isPress || pressed < AnswerTimer.nStart)
         return;
     if (key == Qt::Key_Left) {
         AnswerTimer.StopAt(pressed);

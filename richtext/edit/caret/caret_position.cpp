@@ -123,13 +123,24 @@ void TDVEditDVData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, i
         TDocViewDVData::Format_(OnlyResized, ForceFormat, NoScroll, depth, Canvas, OnlyTail, NoCaching, Reformatting);
         return;
     }
-    const bool keep = depth == 0 && GetDVStyle() && (OnlyTail || OnlyResized);
-    int caretItemNo = -1, caretItemOffs = 0;
-    if (keep && CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < CharEnds.Count())
-        DrawItem2Item(CharEnds[CaretOffs]->DrawItemNo, CharEnds[CaretOffs]->Offset, caretItemNo, caretItemOffs);
-    TDocViewDVData::Format_(OnlyResized, ForceFormat, NoScroll, depth, Canvas, OnlyTail, NoCaching, Reformatting);
-    if (depth != 0)
+    if (depth != 0) {
+        TDocViewDVData::Format_(OnlyResized, ForceFormat, NoScroll, depth, Canvas, OnlyTail, NoCaching, Reformatting);
         return;
+    }
+    // The caret is placed again as part of the pass: what the cell editors inside raise during the
+    // pass finds it placed.
+    RunLayoutPass([&] {
+        const bool keep = GetDVStyle() && (OnlyTail || OnlyResized);
+        int caretItemNo = -1, caretItemOffs = 0;
+        if (keep && CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < CharEnds.Count())
+            DrawItem2Item(CharEnds[CaretOffs]->DrawItemNo, CharEnds[CaretOffs]->Offset, caretItemNo, caretItemOffs);
+        TDocViewDVData::Format_(OnlyResized, ForceFormat, NoScroll, depth, Canvas, OnlyTail, NoCaching, Reformatting);
+        PlaceCaretAfterLayout(keep, caretItemNo, caretItemOffs);
+    });
+}
+
+void TDVEditDVData::PlaceCaretAfterLayout(bool keep, int caretItemNo, int caretItemOffs)
+{
     if (caretItemNo >= 0 && caretItemNo < ItemCount()) {
         int drawOffs = 0;
         Item2DrawItem(caretItemNo, caretItemOffs, CaretDrawItemNo, drawOffs);

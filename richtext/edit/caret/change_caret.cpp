@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -270,12 +271,18 @@ void TCustomDocViewEdit::AfterCaretMove()
 {
     if (Destroying())
         return;
-    // The input method's window follows the caret.
-    if (hasFocus() && QGuiApplication::inputMethod())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
-    UpdateSmartPopupButton();
-    if (OnCaretMove)
-        OnCaretMove();
+    // A cell editor laid out again as the table around it is: the move is told once the documents
+    // it lies in are whole again.
+    EditDVData()->RaiseOutsideLayout([editor = QPointer<TCustomDocViewEdit>(this)] {
+        if (!editor || editor->Destroying())
+            return;
+        // The input method's window follows the caret.
+        if (editor->hasFocus() && QGuiApplication::inputMethod())
+            QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+        editor->UpdateSmartPopupButton();
+        if (editor->OnCaretMove)
+            editor->OnCaretMove();
+    });
 }
 
 int TCustomDocViewEdit::CustomCaretInterval() const { return EditDVData()->CustomCaretInterval(); }

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 
 namespace {
 
@@ -184,14 +185,24 @@ void TCustomDocViewEdit::SetCurParaStyleNo(int Value)
 
 void TCustomDocViewEdit::CurTextStyleChange()
 {
-    if (Style() && !Destroying() && OnCurTextStyleChanged)
-        OnCurTextStyleChanged();
+    RaiseOutsideLayout(&TCustomDocViewEdit::OnCurTextStyleChanged);
 }
 
 void TCustomDocViewEdit::CurParaStyleChange()
 {
-    if (Style() && !Destroying() && OnCurParaStyleChanged)
-        OnCurParaStyleChanged();
+    RaiseOutsideLayout(&TCustomDocViewEdit::OnCurParaStyleChanged);
+}
+
+void TCustomDocViewEdit::RaiseOutsideLayout(std::function<void()> TCustomDocViewEdit::*Event)
+{
+    if (!Style() || Destroying() || !(this->*Event))
+        return;
+    // A cell editor laid out again as the table around it is: the change is told once the
+    // documents it lies in are whole again.
+    EditDVData()->RaiseOutsideLayout([editor = QPointer<TCustomDocViewEdit>(this), Event] {
+        if (editor && editor->Style() && !editor->Destroying() && editor->*Event)
+            (editor->*Event)();
+    });
 }
 
 bool TCustomDocViewEdit::BeforeChange(bool FromOutside)

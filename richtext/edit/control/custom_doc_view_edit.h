@@ -471,6 +471,9 @@ protected:
     void UpdateSmartPopupButton() override;
     virtual void CurTextStyleChange();
     virtual void CurParaStyleChange();
+    // Raises one of this editor's notifications (when assigned and the editor has a style sheet)
+    // once the documents the editor's document lies in are out of their layout passes.
+    void RaiseOutsideLayout(std::function<void()> TCustomDocViewEdit::*Event);
 
     // ---- editor control, protected (control/) ----
     virtual void WriteReadOnly(bool Value);

@@ -23,6 +23,13 @@ void TDVEditDVData::Reformat_(bool FullFormat, int StartDrawItemNo, int ItemsAdd
 
 void TDVEditDVData::Reformat(bool FullFormat, bool ForceFormat, bool Update, int ItemNo, bool NoScroll)
 {
+    // The caret is placed again as part of the pass: what the cell editors inside raise during the
+    // pass finds it placed.
+    RunLayoutPass([&] { ReformatPass(FullFormat, ForceFormat, Update, ItemNo, NoScroll); });
+}
+
+void TDVEditDVData::ReformatPass(bool FullFormat, bool ForceFormat, bool Update, int ItemNo, bool NoScroll)
+{
     // The caret as an item position: the layout renumbers the draw items.
     int caretItemNo = -1, caretOffs = 0;
     if (CaretDrawItemNo >= 0 && CaretOffs >= 0 && CaretOffs < CharEnds.Count())

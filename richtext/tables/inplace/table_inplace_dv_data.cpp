@@ -1,5 +1,7 @@
 #include "richtext/tables/inplace/table_inplace_dv_data.h"
 
+#include "platform/canvas.h"
+#include "richtext/model/numbering/background.h"
 #include "richtext/tables/inplace/table_inplace_edit.h"
 #include "richtext/tables/table_cell.h"
 #include "richtext/tables/table_item.h"
@@ -8,6 +10,8 @@
 #include "richtext/view/control/dv_scroller.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QScopeGuard>
 
 TDVTableInplaceDVData::TDVTableInplaceDVData(TDVTableInplaceEdit* Editor)
     : TDVEditDVData(Editor)
@@ -92,14 +96,41 @@ QString TDVTableInplaceDVData::GetItemHint(TCustomDVData* DVData, int ItemNo, co
 
 void TDVTableInplaceDVData::DrawBackground(TCanvas& Canvas, const QRect& r)
 {
-    TDVEditDVData::DrawBackground(Canvas, r);
     TDVTableCellData* cell = Cell();
-    if (!cell || !cell->GetTable() || !cell->IsTransparent() || cell->State.Contains(dvstCompletelySelected))
+    if (!cell || !cell->GetTable()) {
+        TDVEditDVData::DrawBackground(Canvas, r);
         return;
-    // What the table paints under a cell without a colour of its own, in the editor's coordinates.
-    TDVTableItemInfo& table = *cell->GetTable();
-    if (table.BackgroundImage() || table.IsSemiTransparentBackground())
-        table.DrawBackgroundUnderCell(Canvas, *cell, r);
+    }
+    if (!cell->IsTransparent() || cell->State.Contains(dvstCompletelySelected)) {
+        DrawCellBackground(Canvas, r, GetColor());
+        return;
+    }
+    // Nothing of the cell's own under its text: what lies under the cell shows, as it does while the
+    // cell is closed. Without a colour in the table or its paragraph that is the background of the
+    // control showing the table, drawn where that control draws it.
+    if (TCustomDVFormattedData* host = FInplaceEditor->ParentDVData(); host && FInplaceEditor->Transparent) {
+        const QPoint at = FInplaceEditor->pos();
+        const QPoint origin = Canvas.Origin();
+        Canvas.SetOrigin(origin - at);
+        const auto restore = qScopeGuard([&] { Canvas.SetOrigin(origin); });
+        host->DrawBackground(Canvas, r.translated(at));
+    }
+    cell->GetTable()->DrawBackgroundUnderCell(Canvas, *cell, r);
+    if (cell->GetBackground())
+        DrawCellBackground(Canvas, r, clNone);
+}
+
+void TDVTableInplaceDVData::DrawCellBackground(TCanvas& Canvas, const QRect& r, TColor Color)
+{
+    TDVBackground* background = GetBackground();
+    if (!background)
+        return;
+    // The editor lies below the cell's top by the content's vertical shift: the background is laid
+    // over the whole cell, as the closed cell lays it.
+    const int extra = Cell()->GetExtraVOffs();
+    const QWidget* area = FInplaceEditor->viewport();
+    background->Draw(Canvas, r, GetHOffs(), GetVOffs(), 0, -extra, area->width(), area->height() + extra, Color, false,
+        false);
 }
 
 void TDVTableInplaceDVData::ShowRectangle(int Left, int Top, int Width, int Height)
@@ -121,6 +152,23 @@ void TDVTableInplaceDVData::SetDocumentAreaSize(int Width, int Height, bool Upda
 {
     TDVEditDVData::SetDocumentAreaSize(Width, Height, UpdateH);
     resized = true;
+}
+
+TDVSoftPageBreakList* TDVTableInplaceDVData::GetSoftPageBreaks()
+{
+    TDVTableCellData* cell = Cell();
+    return cell ? cell->GetSoftPageBreaks() : TDVEditDVData::GetSoftPageBreaks();
+}
+
+void TDVTableInplaceDVData::DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial)
+{
+    TDVEditDVData::DoAfterFormat(FirstItemNo, LastItemNo, Partial);
+    if (!FInplaceEditor->OnFormat)
+        return;
+    RaiseOutsideLayout([editor = QPointer<TDVTableInplaceEdit>(FInplaceEditor)] {
+        if (editor && !editor->Destroying() && editor->OnFormat)
+            editor->OnFormat(editor);
+    });
 }
 
 void TDVTableInplaceDVData::PostToRoot(std::unique_ptr<TDVMessageData> Data)

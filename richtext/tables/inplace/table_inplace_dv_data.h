@@ -31,11 +31,16 @@ public:
     void GetItemBackground(int ItemNo, QRect& r, bool MakeImageRect, TColor& Color, std::unique_ptr<QImage>& bmp,
         bool& UseBitmap) override;
     QString GetItemHint(TCustomDVData* DVData, int ItemNo, const QString& UpperDVDataHint) override;
-    // A transparent cell shows the table's background under it.
+    // The cell's background over the whole cell; a cell without a colour shows what lies under it
+    // (the table's background, and the host's where neither the table nor its paragraph has a colour).
     void DrawBackground(TCanvas& Canvas, const QRect& r) override;
     // Unless the editor scrolls itself, the host scrolls the rectangle into view.
     void ShowRectangle(int Left, int Top, int Width, int Height) override;
     void SetDocumentAreaSize(int Width, int Height, bool UpdateH) override;
+    // The page breaks a print layout placed in the cell: they stay shown while the cell is edited.
+    TDVSoftPageBreakList* GetSoftPageBreaks() override;
+    // Raises the editor's OnFormat.
+    void DoAfterFormat(int FirstItemNo, int LastItemNo, bool Partial) override;
     // Double clicks and jumps happen in the root control, after the handler that raised them.
     // Posts Data to the control of the absolute root, which raises the event as its own once the
     // handler that raised it here has returned.
@@ -51,5 +56,7 @@ public:
 
 private:
     TDVTableCellData* Cell() const;
+    // The background object (the cell's, or the editor's own) laid over the cell, in Color.
+    void DrawCellBackground(TCanvas& Canvas, const QRect& r, TColor Color);
     TDVTableInplaceEdit* FInplaceEditor;
 };

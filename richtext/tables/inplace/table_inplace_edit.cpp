@@ -334,6 +334,12 @@ void TDVTableInplaceEdit::WriteVPos(int Value, bool Redraw)
 
 void TDVTableInplaceEdit::SetHPos(int) { }
 
+void TDVTableInplaceEdit::RefreshAfterScroll(bool Redraw)
+{
+    if (Transparent)
+        TDocViewEdit::RefreshAfterScroll(Redraw);
+}
+
 void TDVTableInplaceEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     const bool tab = Key == Qt::Key_Tab || Key == Qt::Key_Backtab;

@@ -69,6 +69,9 @@ public:
     // Raised after every change of the content (ClearRedo: the content was edited and the change
     // empties redo lists).
     std::function<void(TDVTableInplaceEdit* Sender, bool ClearRedo)> OnChangeEx;
+    // Raised after each layout of the editor's document, once the documents it lies in are laid out
+    // too (the table leaves it unassigned).
+    std::function<void(TDVTableInplaceEdit* Sender)> OnFormat;
 
     // Set once the editor began closing: it must not be closed again.
     bool Closing = false;
@@ -107,6 +110,9 @@ public:
     void KeyPress(const QString& Key) override;
     void WriteVPos(int Value, bool Redraw) override;
     void SetHPos(int Value) override;
+    // Only an editor that shows what lies under its cell is painted again after a scroll of the
+    // host (what lies under it may have moved); an opaque one shows its content alone.
+    void RefreshAfterScroll(bool Redraw) override;
     // The middle button pans the root editor.
     TDVScroller* PanningTarget() override;
     // A click happens in the root control after the handler (once, as the root's).

@@ -737,13 +737,15 @@ void TDVTableItemInfo::DrawBackgroundUnderCell(TCanvas& Canvas, const TDVTableCe
     TColor color = F->Color;
     if (color == clNone)
         color = GetParaBackColor();
+    // The canvas has the cell editor's client coordinates, whose corner lies at the cell's content
+    // top: the table's corner lies up and left of it.
     if (F->Background && F->Background->Visible()) {
-        F->Background->Draw(Canvas, Rect, 0, 0, Rect.left() - Cell.Left(), Rect.top() - (Cell.Top() + Cell.GetExtraVOffs()),
-            F->Fmt.FWidth, F->Fmt.FHeight, color, true, false);
+        F->Background->Draw(Canvas, Rect, 0, 0, -Cell.Left(), -(Cell.Top() + Cell.GetExtraVOffs()), F->Fmt.FWidth,
+            F->Fmt.FHeight, color, true, false);
     } else if (color != clNone) {
         Canvas.Brush.Style = TBrushStyle::bsSolid;
         Canvas.Brush.Color = color;
-        Canvas.FillRect(QRect(QPoint(0, 0), Rect.size()));
+        Canvas.FillRect(Rect);
         Canvas.Brush.Style = TBrushStyle::bsClear;
     }
 }

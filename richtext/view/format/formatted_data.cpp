@@ -430,7 +430,49 @@ int TCustomDVFormattedData::FullLayoutDocumentWidth()
     return std::max(DVWidthRule(*this, sad).Narrowest, CalculateMinDocWidthPlus(0, &sad, canvas));
 }
 
+void TCustomDVFormattedData::RunLayoutPass(const std::function<void()>& Pass)
+{
+    ++F->LayoutPasses;
+    try {
+        Pass();
+    } catch (...) {
+        if (--F->LayoutPasses == 0)
+            F->HeldEvents.clear();
+        throw;
+    }
+    if (--F->LayoutPasses > 0)
+        return;
+    // A handler may lay this document out again: what that pass holds, it raises itself.
+    std::vector<std::function<void()>> held;
+    held.swap(F->HeldEvents);
+    for (const auto& event : held)
+        event();
+}
+
+void TCustomDVFormattedData::RaiseOutsideLayout(const std::function<void()>& Event)
+{
+    TCustomDVFormattedData* outermost = nullptr;
+    for (TCustomDVData* data = this; data; data = data->GetAbsoluteParentData())
+        if (auto* formatted = dynamic_cast<TCustomDVFormattedData*>(data); formatted && formatted->F->LayoutPasses > 0)
+            outermost = formatted;
+    if (outermost)
+        outermost->F->HeldEvents.push_back(Event);
+    else
+        Event();
+}
+
 void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas,
+    bool OnlyTail, bool NoCaching, bool Reformatting)
+{
+    // A pass that follows a change of the area's size runs inside the pass that changed it.
+    if (depth > 0) {
+        LayOut(OnlyResized, ForceFormat, NoScroll, depth, Canvas, OnlyTail, NoCaching, Reformatting);
+        return;
+    }
+    RunLayoutPass([&] { LayOut(OnlyResized, ForceFormat, NoScroll, depth, Canvas, OnlyTail, NoCaching, Reformatting); });
+}
+
+void TCustomDVFormattedData::LayOut(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas,
     bool OnlyTail, bool NoCaching, bool Reformatting)
 {
     if (F->AlreadyFormatted) {
@@ -445,18 +487,19 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
         Canvas = GetFormatCanvas();
     // The minimum widths and the lines measure every text: each is shaped once in the pass.
     const TMeasuringPass measuring(Canvas->TextBackend());
+    // The outermost pass ends, also when it fails; AfterFormat follows only a pass that ended well.
     struct TPassEnd
     {
         TCustomDVFormattedData* D;
         bool Active;
-        ~TPassEnd()
+        ~TPassEnd() { End(); }
+        void End()
         {
             if (!Active)
                 return;
+            Active = false;
             D->State.Exclude(dvstSkipFormatting);
             D->F->LastItemFormatted = D->ItemCount() - 1;
-            D->DoAfterFormat(0, D->ItemCount() - 1, false);
-            D->ResetCustomCaretTimer();
         }
     } passEnd{this, depth == 0};
     if (depth == 0)
@@ -567,5 +610,8 @@ void TCustomDVFormattedData::Format_(bool OnlyResized, bool ForceFormat, bool No
             ScrollTo(GetOptions().Contains(dvoScrollToEnd) ? F->DocumentHeight : oldVOffs, false);
         if (OnlyResized && selStartNo >= 0)
             RestoreSelBounds(selStartNo, selEndNo, selStartOffs, selEndOffs);
+        passEnd.End();
+        DoAfterFormat(0, ItemCount() - 1, false);
+        ResetCustomCaretTimer();
     }
 }

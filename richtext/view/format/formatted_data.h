@@ -132,6 +132,14 @@ public:
     void Format(bool NoCaching);
     virtual void Format_(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas, bool OnlyTail,
         bool NoCaching, bool Reformatting);
+    // Runs Pass as a layout pass of this document (passes nest). What this document and those inside
+    // it raise meanwhile through RaiseOutsideLayout waits until the outermost pass is over; a pass
+    // that fails drops it.
+    void RunLayoutPass(const std::function<void()>& Pass);
+    // Runs Event now or, while this document or one it lies in is in the middle of a layout pass,
+    // once the outermost such pass is over (in the order raised): no handler sees a document whose
+    // draw items and caret are half replaced.
+    void RaiseOutsideLayout(const std::function<void()>& Event);
     virtual void ClearTemporal();
     void ClearJumps();
     TCanvas* GetFormatCanvas();
@@ -494,6 +502,11 @@ public:
     bool AlreadyFormatted() const;
 
 private:
+    // The passes of Format_ and FormatParasExact, which run them as layout passes.
+    void LayOut(bool OnlyResized, bool ForceFormat, bool NoScroll, int depth, TCanvas* Canvas, bool OnlyTail,
+        bool NoCaching, bool Reformatting);
+    void LayOutParasExact(int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching,
+        bool UpdateParentControl);
     // Keeps the hyperlink rectangles in step with the draw items after a partial pass.
     void UpdateJumpsAfterPart(bool LinksChanged, size_t KeptJumps, int EndDrawItemNo, int CountDelta, int Shift);
 

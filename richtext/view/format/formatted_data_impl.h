@@ -60,6 +60,9 @@ struct TCustomDVFormattedData::TImpl
     // On paper, the width the content of each paragraph with indents needs (by its first item),
     // measured by the last whole pass: its indents leave that much room.
     std::unordered_map<int, int> PaperNeeds;
+    // Layout passes of this document in progress, and what documents inside it raised meanwhile.
+    int LayoutPasses = 0;
+    std::vector<std::function<void()>> HeldEvents;
 };
 
 // The paragraph start of the line builder's text pieces, drawn items' text as measured.

@@ -155,15 +155,16 @@ private:
     int PieceWidth(int Start, int Length) const;
     int FitCount(const TCustomDVItemInfo& Item, int Start, int Count, int Room) const;
     void NewLine(int ItemNo, bool TrailingSpaceRule);
-    // Whether the trailing-space rule at a break now takes a space from the line's end.
-    bool TakesTrailingSpace() const;
     void ApplyTrailingSpaceRule();
     void RaiseAscent(int A, const TParaInfo& Para);
     void PlaceVertically(TDVDrawLineInfo& dli, int A, int D, const TParaInfo& Para, bool OnNewLine);
     // Adds a draw item that needed Need of its line's room (-1: a full-line item).
     void InsertDrawItem(std::unique_ptr<TDVDrawLineInfo> dli, TCustomDVItemInfo& Item, bool FirstPiece, int Need);
     bool FollowsWidth(const TDVDrawLineInfo& dli, const TCustomDVItemInfo& Item, bool FirstPiece, int Need) const;
-    void FormatText(int ItemNo, TCustomDVItemInfo& Item);
+    // Places CharCount characters of a text item from StartOffset on.
+    void FormatItemPart(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount);
+    // Places a text item of a justified paragraph word by word, each with the space before it.
+    void FormatJustifiedTextItem(int ItemNo, TCustomDVItemInfo& Item);
     void FormatInline(int ItemNo, TDVRectItemInfo& Item);
     void FormatFullLine(int ItemNo, TCustomDVItemInfo& Item);
     void AddJump(int DrawItemNo, const TDVDrawLineInfo& dli, int id, int Cursor);
@@ -325,31 +326,19 @@ bool TPass::IsListParagraph(int ItemNo, const TDVListLevel*& Level) const
     return false;
 }
 
-bool TPass::TakesTrailingSpace() const
-{
-    if (S.Count == 0 || S.SpaceConsumed)
-        return false;
-    const TDVDrawLineInfo* last = F.DrawItems[S.Count - 1];
-    const TCustomDVItemInfo* item = D.GetItem(last->ItemNo);
-    // The draw items of one item on a line are one piece of it (a justified line takes its words
-    // apart): a piece that starts its line keeps its space, as one that starts after a marker.
-    int first = S.Count - 1;
-    while (!F.DrawItems[first]->FromNewLine && first > 0 && F.DrawItems[first - 1]->ItemNo == last->ItemNo)
-        --first;
-    if (item->StyleNo < 0 || last->Length == 0 || F.DrawItems[first]->FromNewLine)
-        return false;
-    if (F.DrawItems[first]->Offs == 1 && PrevIsMarker(last->ItemNo))
-        return false;
-    return DVUIsSpace(D.GetItemTextR(last->ItemNo), last->Offs + last->Length - 1, item->ItemOptions);
-}
-
 void TPass::ApplyTrailingSpaceRule()
 {
-    if (!TakesTrailingSpace())
+    if (S.Count == 0 || S.SpaceConsumed)
         return;
     TDVDrawLineInfo* last = F.DrawItems[S.Count - 1];
     const TCustomDVItemInfo* item = D.GetItem(last->ItemNo);
+    if (item->StyleNo < 0 || last->Length == 0 || last->FromNewLine)
+        return;
+    if (last->Offs == 1 && PrevIsMarker(last->ItemNo))
+        return;
     const TDVRawByteString& raw = D.GetItemTextR(last->ItemNo);
+    if (!DVUIsSpace(raw, last->Offs + last->Length - 1, item->ItemOptions))
+        return;
     const bool sameItemBefore = S.Count >= 2 && F.DrawItems[S.Count - 2]->ItemNo == last->ItemNo;
     if (last->Length == 1 && sameItemBefore) {
         if (!F.Jumps.empty() && F.Jumps.back()->DrawItemNo == S.Count - 1)
@@ -535,10 +524,10 @@ void TPass::AddJump(int DrawItemNo, const TDVDrawLineInfo& dli, int id, int Curs
     F.Jumps.push_back(std::move(jump));
 }
 
-void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
+void TPass::FormatItemPart(int ItemNo, TCustomDVItemInfo& Item, int StartOffset, int CharCount)
 {
     const bool continues = Item.SameAsPrev();
-    if (!continues) {
+    if (!continues && StartOffset == 0) {
         S.NewPara = true;
         S.SpaceConsumed = false;
     }
@@ -549,23 +538,22 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
     const int A = S.Font->TextMetric.Ascent + S.Font->VerticalOffset;
     const int Desc = S.Font->TextMetric.Descent - S.Font->VerticalOffset;
     const bool jump = S.UseJumps && fontInfo.Jump;
-    const bool justified = para.Alignment == dvaJustify;
-    bool needNewLine = !continues || S.LineClosed;
+    bool needNewLine = (!continues && StartOffset == 0) || S.LineClosed;
 
-    if (DVULength(D.GetItemTextR(ItemNo), Item.ItemOptions) == 0) {
+    if (CharCount == 0) {
         if (needNewLine)
             NewLine(ItemNo, false);
         const bool onNewLine = S.FreshLine || needNewLine;
         auto dli = D.CreateStandardDrawLineInfoFor(Item);
         dli->ItemNo = ItemNo;
-        dli->Offs = 1;
+        dli->Offs = StartOffset + 1;
         dli->Length = 0;
         dli->Width = 0;
         dli->Height = S.Font->EmptyLineHeight;
         dli->Left = S.LineStartX + S.CurX;
         PlaceVertically(*dli, A, Desc, para, onNewLine);
-        InsertDrawItem(std::move(dli), Item, true, S.CurX);
-        if (jump)
+        InsertDrawItem(std::move(dli), Item, StartOffset == 0, S.CurX);
+        if (jump && StartOffset == 0)
             Item.JumpID = -3;
         S.NewPara = false;
         return;
@@ -574,12 +562,12 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
     MeasureItem(ItemNo, Item);
     const bool unicode = Item.ItemOptions.Contains(dvioUnicode);
     const bool wraps = Wraps(Item);
-    bool atItemStart = true;
+    bool atItemStart = StartOffset == 0;
     // The item's first draw item is its first piece placed, wherever a break leaves it (a leading
     // space trimmed, the draw item before it deleted by the trailing-space rule).
-    bool firstPiece = true;
-    int pos = 0;
-    int remaining = int(S.Text.size());
+    bool firstPiece = StartOffset == 0;
+    int pos = StartOffset;
+    int remaining = std::min(CharCount, int(S.Text.size()) - StartOffset);
     while (remaining > 0) {
         if (needNewLine) {
             NewLine(ItemNo, !S.NewPara);
@@ -598,36 +586,12 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
         if (S.MaxLength > 0 && wraps)
             limit = std::clamp(S.MaxLength - S.CharsOnLine, 0, remaining);
         int fit = limit == 0 ? 0 : FitCount(Item, pos, limit, room);
-        // Only trailing spaces do not fit: they hang past the edge instead of moving the word.
-        const auto hangSpaces = [&] {
-            if (!wraps || fit >= remaining || limit != remaining)
-                return;
-            for (int i = pos + fit; i < pos + remaining; ++i)
-                if (!IsSpaceChar(S.Text[i]))
-                    return;
-            fit = remaining;
-        };
-        if (fit > 0 || !fresh)
-            hangSpaces();
-        // Spaces that begin the text on a line holding something already (the text after a marker
-        // keeps them) and that a break here would leave at the next line's start are a break of
-        // their own: they stay at this line's end, past its edge if need be, so that the word
-        // after them begins the next line whole.
-        int lead = 0;
-        if (wraps && !fresh && !(atItemStart && PrevIsMarker(ItemNo)))
-            while (lead < limit && IsSpaceChar(S.Text[pos + lead]))
-                ++lead;
-        if (lead <= (S.Trim && !S.SpaceConsumed && !TakesTrailingSpace() ? 1 : 0))
-            lead = 0;
-        if (lead < remaining && fit < lead)
-            fit = lead;
         if (fit == 0) {
             if (fresh) {
-                // One whole character, within the units that remain, and the spaces after it.
+                // One whole character, within the units that remain.
                 fit = unicode && remaining >= 2 && S.Text[pos].isHighSurrogate() && S.Text[pos + 1].isLowSurrogate()
                     ? 2
                     : 1;
-                hangSpaces();
             } else if (atItemStart && PrevIsMarker(ItemNo)) {
                 fit = 1;
             } else {
@@ -641,7 +605,8 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
         if (fit < remaining) {
             int brk = -1;
             if (unicode) {
-                brk = DVUFindLineBreakIndex(QStringView(S.Text).mid(pos, remaining), fit, fit + 1 == remaining);
+                // The stored text: a non-breaking hyphen shown as a hyphen still joins its word.
+                brk = DVUFindLineBreakIndex(QStringView(S.Raw).mid(pos, remaining), fit, fit + 1 == remaining);
             } else {
                 const int last = fit + 1 == remaining ? fit : fit + 1;
                 for (int i = last - 1; i >= 0; --i)
@@ -650,8 +615,6 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
                         break;
                     }
             }
-            if (brk < 0 && lead > 0 && lead < remaining)
-                brk = lead - 1;
             if (S.Trim && brk < 0) {
                 const bool lastOfLine = ItemNo + 1 >= D.ItemCount() || !D.GetItem(ItemNo + 1)->SameAsPrev();
                 if (!(fit + 1 == remaining && lastOfLine) && IsSpaceChar(S.Text[pos + fit])) {
@@ -666,18 +629,6 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
                 } else {
                     piece = brk + 1;
                 }
-                // The spaces after the break that the next line would begin with (it takes one
-                // after a word when the layout takes spaces) hang at this line's end instead, so
-                // that the word after them begins the next line whole.
-                const int next = piece + (consumed ? 1 : 0);
-                int spaces = 0;
-                while (next + spaces < remaining && IsSpaceChar(S.Text[pos + next + spaces]))
-                    ++spaces;
-                const bool nextTakesOne = S.Trim && !consumed && !IsSpaceChar(S.Text[pos + piece - 1]);
-                if (next + spaces < remaining && spaces > (nextTakesOne ? 1 : 0)) {
-                    piece = next + spaces;
-                    consumed = false;
-                }
             } else if (!fresh && !(atItemStart && PrevIsMarker(ItemNo))) {
                 S.NewPara = false;
                 needNewLine = true;
@@ -686,32 +637,22 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
                 piece = fit;
             }
         }
+        auto dli = D.CreateStandardDrawLineInfoFor(Item);
+        dli->ItemNo = ItemNo;
+        dli->Offs = pos + 1;
+        dli->Length = piece;
+        dli->Width = PieceWidth(pos, piece);
+        dli->Height = S.Font->TextMetric.Height;
+        dli->Left = S.LineStartX + S.CurX;
+        PlaceVertically(*dli, A, Desc, para, onNewLine);
+        const int width = dli->Width;
         S.CharsOnLine += piece;
-        // The line breaks where any alignment breaks it; a justified line then takes each word with
-        // the space before it as a draw item of its own, whose space is a gap it widens.
-        for (int end = pos + piece, from = pos; from < end;) {
-            int to = end;
-            if (justified)
-                for (to = from + 1; to < end && !IsSpaceChar(S.Text[to]);)
-                    ++to;
-            auto dli = D.CreateStandardDrawLineInfoFor(Item);
-            dli->ItemNo = ItemNo;
-            dli->Offs = from + 1;
-            dli->Length = to - from;
-            dli->Width = PieceWidth(from, to - from);
-            dli->Height = S.Font->TextMetric.Height;
-            dli->Left = S.LineStartX + S.CurX;
-            PlaceVertically(*dli, A, Desc, para, onNewLine && from == pos);
-            const int width = dli->Width;
-            const int drawItemNo = S.Count;
-            const TDVDrawLineInfo& placed = *dli;
-            if (jump)
-                AddJump(drawItemNo, placed, F.nJmps, fontInfo.JumpCursor);
-            InsertDrawItem(std::move(dli), Item, firstPiece, S.CurX + width);
-            firstPiece = false;
-            S.CurX += width;
-            from = to;
-        }
+        const int drawItemNo = S.Count;
+        const TDVDrawLineInfo& placed = *dli;
+        if (jump)
+            AddJump(drawItemNo, placed, StartOffset > 0 ? F.nJmps - 1 : F.nJmps, fontInfo.JumpCursor);
+        InsertDrawItem(std::move(dli), Item, firstPiece, S.CurX + width);
+        firstPiece = false;
         pos += piece;
         remaining -= piece;
         if (consumed) {
@@ -719,13 +660,39 @@ void TPass::FormatText(int ItemNo, TCustomDVItemInfo& Item)
             --remaining;
             S.SpaceConsumed = true;
         }
+        S.CurX += width;
         needNewLine = true;
         S.NewPara = false;
         atItemStart = false;
     }
-    if (jump) {
+    if (jump && StartOffset == 0) {
         Item.JumpID = F.nJmps;
         ++F.nJmps;
+    }
+}
+
+void TPass::FormatJustifiedTextItem(int ItemNo, TCustomDVItemInfo& Item)
+{
+    const int length = DVULength(D.GetItemTextR(ItemNo), Item.ItemOptions);
+    if (length == 0) {
+        FormatItemPart(ItemNo, Item, 0, 0);
+        return;
+    }
+    SelectFont(D.GetActualStyle(Item));
+    MeasureItem(ItemNo, Item);
+    const QString text = S.Text;
+    int start = 0;
+    while (start < length) {
+        int end = start;
+        if (IsSpaceChar(text[end]))
+            ++end;
+        while (end < length && !IsSpaceChar(text[end]))
+            ++end;
+        FormatItemPart(ItemNo, Item, start, end - start);
+        // Placing may measure another item (a deleted trailing space): measure this one again.
+        SelectFont(D.GetActualStyle(Item));
+        MeasureItem(ItemNo, Item);
+        start = end;
     }
 }
 
@@ -1017,7 +984,11 @@ void TPass::PlaceItem(int ItemNo)
             FormatFullLine(ItemNo, item);
         return;
     }
-    FormatText(ItemNo, item);
+    if (Para(item.ParaNo).Alignment == dvaJustify) {
+        FormatJustifiedTextItem(ItemNo, item);
+        return;
+    }
+    FormatItemPart(ItemNo, item, 0, DVULength(D.GetItemTextR(ItemNo), item.ItemOptions));
 }
 
 void TPass::FinishLastLine(bool ParaEnd)

@@ -202,13 +202,7 @@ int TDVLineFinisher::FinishLine(TCustomDVFormattedData& D, const TDVScreenAndDev
     int shift = 0;
     if (align != dvaLeft && !(align == dvaJustify && ParaEnd)) {
         const int free = RightEdge - (items[last]->Left + items[last]->Width);
-        // Spaces hanging past the edge narrow no gap of a justified line.
-        if (align == dvaCenter)
-            shift = std::max(0, free / 2);
-        else if (align == dvaJustify)
-            shift = std::max(0, free);
-        else
-            shift = free;
+        shift = align == dvaCenter ? std::max(0, free / 2) : free;
     }
     const int vAlignExtra = HasAbsAligned ? AlignPictures(D, para, first, last, LHDescent, LHAscent, Baseline) : 0;
 
@@ -312,9 +306,13 @@ void TCustomDVFormattedData::ChangeDItemWidth(int DItemNo, int NewWidth)
             items[i]->Left -= diff;
         return;
     }
-    // The last line of a justified paragraph is not justified: its gaps stay as they are.
+    // The last line of a justified paragraph is not justified, nor is one that a line break or a
+    // full-line item ends: its gaps stay as they are.
+    const TCustomDVItemInfo* next = last + 1 < items.Count() && items[last + 1]->ItemNo != items[last]->ItemNo
+        ? GetItem(items[last + 1]->ItemNo)
+        : nullptr;
     const bool paraEnd = last + 1 < items.Count()
-        ? items[last + 1]->ItemNo != items[last]->ItemNo && GetItem(items[last + 1]->ItemNo)->ParaStart(false)
+        ? next && (next->ParaStart(true) || next->GetBoolValue(dvbpFullWidth))
         : !State.Contains(dvstLastParaAborted);
     if (align == dvaJustify && !paraEnd) {
         // The gaps give the room back, or take what the item left, as justifying spread it over

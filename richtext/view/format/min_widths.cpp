@@ -137,9 +137,10 @@ int TDVMinWidths::ItemMinWidth(int ItemNo, bool LeadingBlanks)
     };
     int widest = 0;
     int wordStart = 0;
-    // Blanks that begin a line stay on it with the first word: the line needs them together. Blanks
-    // with no word after them need no width: a line may end with them however narrow it is.
-    bool leading = LeadingBlanks || D.IsFromNewLine(ItemNo);
+    // Blanks part words: a line narrower than a blank and the word after it breaks between them.
+    // With LeadingBlanks those that begin the item count with its first word. Blanks with no word
+    // after them need no width: a line may end with them however narrow it is.
+    bool leading = LeadingBlanks;
     bool word = false;
     for (int i = 0; i <= n; ++i) {
         const bool space = i < n && isSpace(i) && !leading;

@@ -205,6 +205,13 @@ void TCustomDVFormattedData::FormatParas(
 void TCustomDVFormattedData::FormatParasExact(
     int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching, bool UpdateParentControl)
 {
+    RunLayoutPass(
+        [&] { LayOutParasExact(StartDrawItemNo, EndDrawItemNo, ItemsInserted, NoCaching, UpdateParentControl); });
+}
+
+void TCustomDVFormattedData::LayOutParasExact(
+    int StartDrawItemNo, int EndDrawItemNo, int ItemsInserted, bool NoCaching, bool UpdateParentControl)
+{
     TDVDrawLines& items = F->DrawItems;
     const int oldCount = items.Count();
     if (!FitsLayout(*this, StartDrawItemNo, EndDrawItemNo, ItemsInserted)) {

@@ -78,4 +78,60 @@ TEST(OutputClock, StaysNearTheTruthThroughDriftingReports)
     }
 }
 
+// The program was held up 5 s and the stream ran dry: the buffer handed over after that sounds
+// when the device reports it (at once, its room empty), not when the samples before the gap would
+// have led it to sound, 4.75 s before it was even handed over; the buffers after it follow, and
+// the gap is noted where it began.
+TEST(OutputClock, ABufferHandedOverAfterTheStreamRanDrySoundsFromTheMomentItIsHandedOver)
+{
+    struct TCase
+    {
+        const char* Name;
+        // The first buffer's report after the gap, minus the moment it is handed over.
+        double Lead;
+    };
+    for (const TCase& c : {TCase{"reported sounding at once", 0.0}, TCase{"reported 2 ms after", 0.002}}) {
+        SCOPED_TRACE(c.Name);
+        // Buffers of 100 frames at 1000 frames a second, handed over every 0.1 s from 5.0 s, each
+        // reported sounding 0.25 s later.
+        TOutputClock clock(1000, 0.010);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_NEAR(clock.Next(5.25 + 0.1 * i, 100, 5.0 + 0.1 * i), 5.25 + 0.1 * i, 1e-9) << i;
+        // Frame 2000 would have sounded at 7.25 s; it is handed over at 12.0 s. The device takes
+        // the next buffers at once to fill its room again, reporting each after the one before.
+        const double start = 12.0 + c.Lead;
+        EXPECT_NEAR(clock.Next(12.0 + c.Lead, 100, 12.0), start, 1e-9);
+        for (int i = 1; i < 6; ++i)
+            EXPECT_NEAR(clock.Next(12.0 + c.Lead + 0.1 * i, 100, 12.0 + 0.001 * i), start + 0.1 * i, 1e-9) << i;
+        EXPECT_EQ(clock.Gaps(), 1);
+        EXPECT_EQ(clock.GapStart(), 2000);
+        EXPECT_NEAR(clock.TimeOf(2000), start, 1e-9);
+    }
+}
+
+// After the stream ran dry the device plays on at its pace from the moment the first buffer was
+// handed over, while the server's reports creep up to 35 ms later as its queue settles: the clock
+// keeps to the pace for HoldSeconds of the stream, and then follows the reports again.
+TEST(OutputClock, AfterTheStreamRanDryReportsThatComeLaterAreNotFollowedForAWhile)
+{
+    TOutputClock clock(1000, 0.010);
+    for (int i = 0; i < 20; ++i)
+        clock.Next(5.25 + 0.1 * i, 100, 5.0 + 0.1 * i);
+    // Frame 2000 is handed over at 12.0 s after the gap and sounds 0.25 s later.
+    EXPECT_NEAR(clock.Next(12.25, 100, 12.0), 12.25, 1e-9);
+    const int held = static_cast<int>(TOutputClock::HoldSeconds * 10);
+    for (int i = 1; i < held + 60; ++i) {
+        // The reports come later by up to 35 ms over the first seconds, then settle 10 ms late.
+        const double late = i < 60 ? 0.035 * std::min(1.0, i / 20.0) : 0.010;
+        const double truth = 12.25 + 0.1 * i;
+        const double answer = clock.Next(truth + late, 100, 12.0 + 0.1 * i);
+        if (i < held) {
+            EXPECT_NEAR(answer, truth, 1e-9) << i;
+        } else if (i >= held + 40) {
+            EXPECT_NEAR(answer, truth + late, 1e-9) << i;
+        }
+    }
+    EXPECT_EQ(clock.Gaps(), 1);
+}
+
 } // namespace

@@ -52,9 +52,9 @@ protected:
     void Key(Qt::Key key) { QTest::keyClick(form.get(), key); }
     // A key handed to the window as the windowing system hands it: stamped with the moment it was
     // pressed (-1: no stamp) on the windowing clock, which lies 7,000,000 ms ahead of the test's.
-    void SendKey(Qt::Key key, qint64 pressedAt)
+    void SendKey(Qt::Key key, qint64 pressedAt, bool isAutoRepeat = false)
     {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), isAutoRepeat);
         if (pressedAt >= 0)
             event.setTimestamp(static_cast<quint64>(pressedAt + 7000000));
         QApplication::sendEvent(form.get(), &event);
@@ -303,7 +303,9 @@ TEST_F(PelmarTestForm, ReactionRunsFromTheCuesOnset)
         std::optional<int> OnsetAfterRequestMs;
         const char* Stored;
     };
-    const TCase cases[] = {{40, "260"}, {0, "300"}, {std::nullopt, "300"}, {300, "0"}, {301, "300"}};
+    // An onset before the request is a stale guess of the player (a cue cannot sound before it was
+    // asked for): the reaction runs from the request then.
+    const TCase cases[] = {{40, "260"}, {0, "300"}, {std::nullopt, "300"}, {300, "0"}, {301, "300"}, {-40, "300"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Stored);
         TDelayedCuePlayer delayed([this] { return timers.Now(); });
@@ -393,6 +395,42 @@ TEST_F(PelmarTestForm, AKeyPressedBeforeItsCueOrSentenceCameAnswersNothing)
     Wait(400);
     SendKey(Qt::Key_Left, Now());
     EXPECT_EQ(form->TimeAnswers, "1300/400");
+    EXPECT_EQ(form->Answers, "0/1");
+}
+
+// A key held down repeats its press (auto-repeat) until it is released: only its first press
+// answers. A Space held since before the cue does not stop the cue, which sounds until a Space is
+// pressed anew; an arrow held judges one sentence, not the next ones as they come.
+TEST_F(PelmarTestForm, AKeyHeldDownAnswersWithItsFirstPressOnly)
+{
+    Start(true);
+    SendKey(Qt::Key_Shift, Now());
+    const qint64 shown = Now();
+    Wait(900);
+    SendKey(Qt::Key_Space, Now());
+    for (int repeat = 0; repeat < 20; ++repeat) {
+        Wait(40);
+        SendKey(Qt::Key_Space, Now(), true);
+    }
+    ASSERT_EQ(Now(), shown + 1700);
+    EXPECT_TRUE(form->IsPelmar);
+    EXPECT_TRUE(form->TimePelmars.isEmpty());
+    Wait(100);
+    SendKey(Qt::Key_Space, Now());
+    EXPECT_FALSE(form->IsPelmar);
+    EXPECT_EQ(form->TimePelmars, "800");
+    Wait(200);
+    SendKey(Qt::Key_Right, Now());
+    ASSERT_EQ(form->Sent->NumSentence(), 2);
+    for (int repeat = 0; repeat < 10; ++repeat) {
+        Wait(40);
+        SendKey(Qt::Key_Right, Now(), true);
+    }
+    EXPECT_EQ(form->Sent->NumSentence(), 2);
+    EXPECT_EQ(form->TimeAnswers, "2000");
+    Wait(100);
+    SendKey(Qt::Key_Left, Now());
+    EXPECT_EQ(form->TimeAnswers, "2000/500");
     EXPECT_EQ(form->Answers, "0/1");
 }
 

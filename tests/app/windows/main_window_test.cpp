@@ -1100,6 +1100,71 @@ TEST_F(MainWindow, ClicksOnRowsAndTheHeaderAndArrowKeysChooseRowsAndSort)
     EXPECT_TRUE(form->Action("EditUser_SmallAction")->isEnabled());
 }
 
+// A press on a row released over the header belongs to the list's rows: a press that never moved and a band drawn
+// upward from beside a row's texts both end there with the pressed row selected (the band takes in rows by the
+// texts of the marker column, which has none), and neither sorts the list; a move afterwards, with no button held,
+// selects nothing.
+TEST_F(MainWindow, APressOnARowReleasedOverTheHeaderEndsThereAndSortsNothing)
+{
+    AddFour();
+    auto form = OpenMain();
+    TLazyStringTree* list = form->UsersGrid();
+    ShowAndPaint(*form);
+    QWidget* client = list->viewport();
+    auto rowRect = [&](int row) {
+        PLazyNode node = list->GetFirst();
+        for (int i = 0; i < row; ++i)
+            node = list->GetNext(node);
+        return list->GetDisplayRect(node, 1, false);
+    };
+    const int x = rowRect(0).center().x();
+    // A band starts beside the texts: a point of the third row right of every text in it.
+    QPoint besideTexts;
+    for (int at = client->width() - 2; at > 0 && besideTexts.isNull(); --at) {
+        THitInfo hit;
+        list->GetHitTestInfoAt(at, rowRect(2).center().y(), true, hit);
+        if (hit.HitNode && !hit.HitPositions.Contains(hiOnItemLabel))
+            besideTexts = QPoint(at, rowRect(2).center().y());
+    }
+    ASSERT_FALSE(besideTexts.isNull());
+    struct TCase
+    {
+        const char* What;
+        QPoint Press;
+        QStringList Selected;
+    };
+    const QStringList names = ColumnTexts(list, 1);
+    const TCase cases[] = {
+        // Within the drag threshold of the press: no band.
+        {"a press on the first row's top", QPoint(x, 1), {names[0]}},
+        {"a band drawn upward from the third row", besideTexts, {names[2]}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        FocusRow(list, 3);
+        const TColumnIndex sortColumn = list->Header()->SortColumn();
+        const TSortDirection sortDirection = list->Header()->SortDirection();
+        QTest::mousePress(client, Qt::LeftButton, {}, c.Press);
+        if (c.Press.y() > rowRect(0).bottom())
+            QTest::mouseMove(client, QPoint(x, rowRect(1).center().y()));
+        const QPoint overHeader(x, -2);
+        QTest::mouseMove(client, overHeader);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, overHeader);
+        QTest::qWait(20);
+        EXPECT_FALSE(list->TreeStates().Intersects({tsLeftButtonDown, tsDrawSelecting, tsDrawSelPending}));
+        QStringList selected;
+        for (PLazyNode node = list->GetFirstSelected(); node; node = list->GetNextSelected(node))
+            selected << list->GetNodeText(node, 1);
+        EXPECT_EQ(selected, c.Selected);
+        EXPECT_EQ(list->Header()->SortColumn(), sortColumn);
+        EXPECT_EQ(list->Header()->SortDirection(), sortDirection);
+        EXPECT_EQ(ColumnTexts(list, 1), names) << "the list is not sorted anew";
+        QTest::mouseMove(client, rowRect(3).center());
+        QTest::qWait(20);
+        EXPECT_EQ(list->SelectedCount(), c.Selected.size());
+    }
+}
+
 TEST_F(MainWindow, RowColoursChangedInTheSettingsShowAtOnce)
 {
     AddFour();

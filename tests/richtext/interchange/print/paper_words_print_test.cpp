@@ -1,4 +1,4 @@
-// Words laid out for paper print where a reader finds them: beside a picture taller than a page, on a first line whose space before and height together pass the page (in a note too), at the first indent of a right-to-left line and on a right-to-left line that hangs to the right, after a list picture of any size, whole in a cell of a negative indent, at full size in a table of indented cells, without a first indent but with the list in a cell that continues a paragraph, at the end of a justified line whose note number prints narrower than measured, and whole after a note's mark or a second space on lines of only the widest word's room; letters spaced and raised as written, labels spaced as the text around them, and right-to-left list markers where the screen puts them in a document never shown. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
+// Words laid out for paper print where a reader finds them: beside a picture taller than a page, on a first line whose space before and height together pass the page (in a note too), at the first indent of a right-to-left line and on a right-to-left line that hangs to the right, after a list picture of any size, whole in a cell of a negative indent, at full size in a table of indented cells, without a first indent but with the list in a cell that continues a paragraph, at the end of a justified line whose note number prints narrower than measured, and after a note's mark or a second space on lines of only the widest word's room (cut across two lines where the space before it begins a line); letters spaced and raised as written, labels spaced as the text around them, and right-to-left list markers where the screen puts them in a document never shown. Printed pages are read back by pdftotext (glyph boxes) and pdftoppm (ink).
 #include "printed_words_fixture.h"
 
 #include "richtext/interchange/print/main_printable_data.h"
@@ -75,16 +75,20 @@ class PaperWordsTest : public PrintedWordsTest
 {
 protected:
     // What is wrong with the words Words printed into Name.pdf: missing, off the paper, out of
-    // order, or (with Ink) without ink in their glyph boxes.
-    std::vector<std::string> PrintedProblems(const QString& Name, const QStringList& Words, bool Ink)
+    // order, or (with Ink) without ink in their glyph boxes. With Cuts a word may print cut across a
+    // line narrower than it with the space before it.
+    std::vector<std::string> PrintedProblems(const QString& Name, const QStringList& Words, bool Ink, bool Cuts = false)
     {
         const TPrintedPages pages = Printed(Name);
-        std::vector<std::string> problems = WordProblems(pages, Words);
+        std::vector<std::string> problems = WordProblems(pages, Words, Cuts);
         const TPrintedWord* previous = nullptr;
         // Each page rendered once.
         std::map<int, QImage> rendered;
         for (const QString& word : Words) {
             const TPrintedWord* w = pages.Find(word);
+            const TPrintedWord* rest = nullptr;
+            if (!w && Cuts)
+                w = FindCut(pages, word, &rest);
             if (!w)
                 continue;
             if (previous && !ReadsBefore(*previous, *w))
@@ -93,7 +97,7 @@ protected:
                 rendered[w->Page] = RenderPage(File(Name), w->Page, Folder);
             if (Ink && DarkShare(rendered[w->Page], *w) < 0.02)
                 problems.push_back(word.toStdString() + " shows no ink");
-            previous = w;
+            previous = rest ? rest : w;
         }
         return problems;
     }
@@ -504,10 +508,11 @@ TEST_F(PaperWordsTest, ARightToLeftMarkerPrintsAtItsPlaceInADocumentNeverShown)
     }
 }
 
-// A paragraph whose indents leave its lines only its widest word's room prints every word whole,
-// justified as left-aligned: the word after a footnote's mark at a line's start and the word after
-// a second space too, on A4 and A5 at 300 and 600 dpi.
-TEST_F(PaperWordsTest, AWordAfterANoteMarkOrASecondSpacePrintsWholeOnTheNarrowestLines)
+// A paragraph whose indents leave its lines only its widest word's room prints every word, left-
+// aligned and justified: the word after a footnote's mark at a line's start and the word after a
+// second space too, whole or, where the space before it begins a line narrower than the two, cut
+// across that line and the next, on A4 and A5 at 300 and 600 dpi.
+TEST_F(PaperWordsTest, AWordAfterANoteMarkOrASecondSpacePrintsOnTheNarrowestLines)
 {
     if (!Installed("pdftotext"))
         GTEST_SKIP() << "pdftotext is not installed";
@@ -521,7 +526,7 @@ TEST_F(PaperWordsTest, AWordAfterANoteMarkOrASecondSpacePrintsWholeOnTheNarrowes
                       "<utext br=\"0\">  n1006 n1007 n1008  n1009 n1010 n1011</utext>",
             "<para align=\"" + align + "\" leftindent=\"3000\" rightindent=\"3000\" firstindent=\"-200\" />"));
         OnEachPaper([&] {
-            for (const std::string& problem : PrintedProblems(QStringLiteral("narrow"), words, false))
+            for (const std::string& problem : PrintedProblems(QStringLiteral("narrow"), words, false, true))
                 ADD_FAILURE() << problem;
         });
     }

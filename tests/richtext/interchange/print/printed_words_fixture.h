@@ -38,6 +38,34 @@ struct TPrintedPages
     }
 };
 
+// Word W printed cut across two lines, as a line narrower than the word with the space before it
+// cuts it: its first part alone on its line, the rest first on the next line. The first part, or
+// none; Rest gets the rest.
+inline const TPrintedWord* FindCut(const TPrintedPages& Pages, const QString& W, const TPrintedWord** Rest = nullptr)
+{
+    const auto sameLine = [](const TPrintedWord& A, const TPrintedWord& B) {
+        return A.Page == B.Page && std::abs(A.YMax - B.YMax) < 1;
+    };
+    const std::vector<TPrintedWord>& words = Pages.Words;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        const TPrintedWord& first = words[i];
+        const TPrintedWord& rest = words[i + 1];
+        if (first.Text.size() >= W.size() || !W.startsWith(first.Text) || rest.Text != W.mid(first.Text.size())
+            || sameLine(first, rest))
+            continue;
+        const bool alone = std::none_of(words.begin(), words.end(),
+            [&](const TPrintedWord& o) { return &o != &first && sameLine(o, first); });
+        const bool starts = std::none_of(words.begin(), words.end(),
+            [&](const TPrintedWord& o) { return sameLine(o, rest) && o.XMin < rest.XMin; });
+        if (alone && starts) {
+            if (Rest)
+                *Rest = &rest;
+            return &first;
+        }
+    }
+    return nullptr;
+}
+
 inline bool Installed(const char* Program)
 {
     return !QStandardPaths::findExecutable(QString::fromLatin1(Program)).isEmpty();
@@ -154,11 +182,14 @@ protected:
         return ReadWords(File(Name));
     }
     // What is wrong with the words Words of a printed document: one missing, or outside its page.
-    static std::vector<std::string> WordProblems(const TPrintedPages& Pages, const QStringList& Words)
+    // With Cuts a word printed cut across a line narrower than it (see FindCut) is printed.
+    static std::vector<std::string> WordProblems(const TPrintedPages& Pages, const QStringList& Words, bool Cuts = false)
     {
         std::vector<std::string> problems;
         for (const QString& word : Words) {
             const TPrintedWord* w = Pages.Find(word);
+            if (!w && Cuts)
+                w = FindCut(Pages, word);
             if (!w) {
                 problems.push_back("not printed: " + word.toStdString());
                 continue;

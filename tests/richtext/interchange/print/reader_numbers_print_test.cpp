@@ -81,23 +81,49 @@ private:
 };
 
 // The words "n<number>" of a PDF file in the order its pages hold them; none when pdftotext is missing.
-std::vector<QByteArray> PrintedNumberWords(const QString& File)
+// A word of Expected printed cut across two lines, as a line narrower than the word with the space
+// before it cuts it (its first part ending its line, the rest, all digits, on the next), is one word
+// again.
+std::vector<QByteArray> PrintedNumberWords(const QString& File, const std::vector<QByteArray>& Expected)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), File, QStringLiteral("-")});
     process.waitForFinished(120000);
     // A word spaced out letter by letter reads as letters: a run of them is one word again.
     QStringList tokens;
+    std::vector<int> lineOf;
     bool letters = false;
-    for (const QString& t : QString::fromUtf8(process.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-        if (t.size() == 1 && letters && !tokens.isEmpty() && !(t == QLatin1String("n")))
-            tokens.back() += t;
-        else
-            tokens << t;
-        letters = t.size() == 1;
+    int lineNo = 0;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        for (const QString& t : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (t.size() == 1 && letters && !tokens.isEmpty() && !(t == QLatin1String("n"))) {
+                tokens.back() += t;
+            } else {
+                tokens << t;
+                lineOf.push_back(lineNo);
+            }
+            letters = t.size() == 1;
+        }
+        ++lineNo;
+    }
+    static const QRegularExpression word(QStringLiteral("^n[0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const auto expected = [&](const QString& W) {
+        return std::find(Expected.begin(), Expected.end(), W.toLatin1()) != Expected.end();
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (expected(tokens[i]) || !tokens[i].startsWith(u'n'))
+            continue;
+        for (qsizetype j = i + 1; j < tokens.size() && lineOf[size_t(j)] <= lineOf[size_t(i)] + 1; ++j)
+            if (lineOf[size_t(j)] == lineOf[size_t(i)] + 1 && digits.match(tokens[j]).hasMatch()
+                && expected(tokens[i] + tokens[j]) && !tokens.contains(tokens[i] + tokens[j])) {
+                tokens[i] += tokens[j];
+                tokens.removeAt(j);
+                lineOf.erase(lineOf.begin() + j);
+                break;
+            }
     }
     std::vector<QByteArray> words;
-    static const QRegularExpression word(QStringLiteral("^n[0-9]+$"));
     for (const QString& w : tokens)
         if (word.match(w).hasMatch())
             words.push_back(w.toLatin1());
@@ -748,7 +774,7 @@ protected:
         PrintTo(Name);
         if (!PdfTextReadable())
             return problems;
-        const std::vector<QByteArray> printed = PrintedNumberWords(File(Name));
+        const std::vector<QByteArray> printed = PrintedNumberWords(File(Name), Words.Order());
         std::string missing;
         for (const QByteArray& word : Words.Order())
             if (std::find(printed.begin(), printed.end(), word) == printed.end())

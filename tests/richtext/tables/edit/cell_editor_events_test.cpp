@@ -1,6 +1,7 @@
-// The editor's own events reach the cell editor open in it: style conversions change the cell's text, the caret, current-style and paste handlers hear of the cell (the current styles read being the cell's), and the caret's item of a kind is looked for in the cell first.
+// The editor's own events reach the cell editor open in it: style conversions change the cell's text, the caret, current-style and paste handlers hear of the cell (the current styles read being the cell's), the caret's item of a kind is looked for in the cell first, a caret handler reading the host while letters widen a cell sees the host laid out, and the cell editor's format event follows each layout of its document.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
+#include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/items/picture_items.h"
 
@@ -266,4 +267,108 @@ TEST_F(CellEditorTest, ACellEditorOpenedWithTheCaretAtAnEdgeReportsItsStyles)
         Edit->OnCurTextStyleChanged = nullptr;
         Edit->OnCurParaStyleChanged = nullptr;
     }
+}
+
+// A status line follows the caret and reads the host's caret position at every move. Letters typed
+// into a cell (of the host's table, and of a table inside a cell) widen the cell's column, so the
+// host lays its table out again and the cell editor with it: each move is reported once the layout
+// is over, with the host's caret where it waits, just after the table.
+TEST_F(CellEditorTest, ACaretHandlerReadingTheHostWhileALetterWidensACellSeesTheHostLaidOut)
+{
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "a cell of a table inside a cell" : "a cell of the host's table");
+        Build(nested ? TGrid::Nested : TGrid::Plain);
+        const int tableItemNo = TableItemNo();
+        std::vector<std::pair<int, int>> seen;
+        Edit->OnCaretMove = [&] { seen.emplace_back(Edit->CurItemNo(), Edit->OffsetInCurItem()); };
+        Table().CreateInplace(-1, 0, nested ? 0 : 1, false, false, true, false, false);
+        ASSERT_NE(CellEditor(), nullptr);
+        TDVTableItemInfo* widened = &Table();
+        if (nested) {
+            widened = dynamic_cast<TDVTableItemInfo*>(CellEditor()->EditDVData()->GetItem(1));
+            ASSERT_NE(widened, nullptr);
+            widened->CreateInplace(-1, 0, 1, false, false, true, false, false);
+            ASSERT_NE(widened->InplaceEditor(), nullptr);
+        }
+        TDVTableInplaceEdit* editor = widened->InplaceEditor();
+        ASSERT_EQ(Edit->TopLevelEditor(), editor);
+        const int width = editor->width();
+        for (int i = 0; i < 12; ++i) {
+            seen.clear();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(editor, &release);
+            QApplication::processEvents();
+            ASSERT_EQ(widened->InplaceEditor(), editor);
+            EXPECT_FALSE(seen.empty()) << "letter " << i;
+            for (const auto& [itemNo, offs] : seen) {
+                EXPECT_EQ(itemNo, tableItemNo) << "letter " << i;
+                EXPECT_EQ(offs, 1) << "letter " << i;
+            }
+        }
+        // The letters widened the cell, and the editor with it.
+        EXPECT_GT(editor->width(), width);
+        Edit->OnCaretMove = nullptr;
+        Table().CloseInplaceEditor(true);
+    }
+}
+
+// The cell editor's format event, which the table leaves unassigned: once assigned, it is raised
+// after each layout of the editor's document (a layout asked of the editor, the lines a typed letter
+// changes, the layout the table gives the editor when letters widen the cell, the host's layout),
+// each time with the editor's document laid out to its last item and the host's caret where the
+// step leaves it.
+TEST_F(CellEditorTest, TheFormatEventIsRaisedAfterEachLayoutOfTheEditorsDocument)
+{
+    Build(TGrid::Plain);
+    Table().CreateInplace(-1, 0, 1, false, false, true, false, false);
+    TDVTableInplaceEdit* editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->OnFormat);
+    struct TSeen
+    {
+        int LastDrawnItem, Items, CaretItem, CaretOffs, HostItem, HostOffs;
+    };
+    std::vector<TSeen> seen;
+    editor->OnFormat = [&](TDVTableInplaceEdit* Sender) {
+        ASSERT_EQ(Sender, editor);
+        const TDVEditDVData& data = *Sender->EditDVData();
+        const int drawn = data.DrawItems().Count();
+        seen.push_back({drawn > 0 ? data.DrawItems()[drawn - 1]->ItemNo : -1, data.ItemCount(), Sender->CurItemNo(),
+            Sender->OffsetInCurItem(), Edit->CurItemNo(), Edit->OffsetInCurItem()});
+    };
+    const auto check = [&](const char* Step, size_t Times) {
+        SCOPED_TRACE(Step);
+        if (Times > 0)
+            EXPECT_EQ(seen.size(), Times);
+        else
+            EXPECT_FALSE(seen.empty());
+        // Each saw the host's caret where the step left it (the host laid out); the last one saw the
+        // editor's caret placed too (a typed letter places it after laying out its lines).
+        for (const TSeen& s : seen) {
+            EXPECT_EQ(s.LastDrawnItem, s.Items - 1);
+            EXPECT_EQ(s.HostItem, Edit->CurItemNo());
+            EXPECT_EQ(s.HostOffs, Edit->OffsetInCurItem());
+        }
+        if (!seen.empty()) {
+            EXPECT_EQ(seen.back().CaretItem, editor->CurItemNo());
+            EXPECT_EQ(seen.back().CaretOffs, editor->OffsetInCurItem());
+        }
+        seen.clear();
+    };
+    editor->Format();
+    check("a layout asked of the editor", 1);
+    editor->Reformat();
+    check("a layout of the editor at its size", 1);
+    DVPlaceCaretAtItem(*editor->EditDVData(), 0, editor->EditDVData()->GetOffsAfterItem(0));
+    const int width = editor->width();
+    for (int i = 0; i < 4; ++i) {
+        Type(QStringLiteral("w"));
+        check("letters widening the cell", 0);
+    }
+    EXPECT_GT(editor->width(), width);
+    Edit->Format();
+    check("the host laid out", 0);
+    editor->OnFormat = nullptr;
 }

@@ -1,14 +1,18 @@
-// What tables in an editor paint: the dotted grid of invisible borders only where the table can be edited (not in a read-only editor such as the workstation's conclusion), the hatch under a cell editor that scrolls itself, and cells of a cell selection painted and backed in the selection colour.
+// What tables in an editor paint: the dotted grid of invisible borders only where the table can be edited (not in a read-only editor such as the workstation's conclusion), the hatch under a cell editor that scrolls itself, cells of a cell selection painted and backed in the selection colour, and a cell editor showing what lies under its cell and the page breaks in it as the closed cell does.
 #include "tests/richtext/tables/edit/cell_editor_fixture.h"
 
 #include "platform/canvas.h"
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/numbering/background.h"
 #include "richtext/tables/paint/table_grid.h"
+#include "richtext/view/format/soft_page_breaks.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QWindow>
 
 #include <functional>
@@ -483,4 +487,176 @@ TEST_F(TableEditorPaintTest, EachKeyInACellPaintsTheHostOnce)
     Edit->viewport()->removeEventFilter(&paints);
     EXPECT_GT(Edit->HScrollPos(), 0) << "the host followed the caret sideways";
     EXPECT_TRUE(ScreenShowsAFreshPaint());
+}
+
+// What lies under the text of a cell, read back from the window with the cell's editor open and
+// closed: a cell of a table without a colour over a host with a tiled picture (fixed in the window
+// or scrolled with the text), a cell over a table with a picture or a colour, a cell with a
+// stretched picture of its own in a row its neighbour makes taller (the content in the middle),
+// with and without a colour. The open editor shows what the closed cell shows (nothing of a caret
+// it lost either), also after the host scrolled under it, and a letter typed on its second line
+// leaves the window as a fresh paint shows it.
+TEST_F(TableEditorPaintTest, ACellEditorShowsWhatLiesUnderTheCellAsTheClosedCellDoes)
+{
+    // Odd sizes and a colour per pixel: a picture drawn from another origin shows.
+    QImage picture(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(30 * x, 50 * y, 200 - 25 * x));
+    const auto pictureOf = [&](const QImage& Image) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+        int count = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                count += colours.contains(Image.pixel(x, y) & 0xFFFFFF);
+        return count;
+    };
+    const auto ownPicture = [&](TColor Color) {
+        return [&picture, Color](TDVTableItemInfo& Table, TCustomDocView&) {
+            TDVTableCellData& cell = *Table.Cells(1, 1);
+            cell.TakeBackgroundImage(std::make_unique<TDVBitmapGraphic>(picture));
+            cell.SetBackgroundStyle(dvbsStretched);
+            cell.SetColor(Color);
+            cell.SetVAlign(dvcMiddle);
+            TDVTableCellData& neighbour = *Table.Cells(1, 0);
+            for (int i = 0; i < 3; ++i)
+                neighbour.AddNL(QStringLiteral("line %1").arg(i), 0, 0);
+        };
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&, TCustomDocView&)> Set;
+        // Whether the closed cell shows the picture over most of it.
+        bool Picture;
+    } cases[] = {
+        {"the host's picture fixed in the window",
+            [&](TDVTableItemInfo&, TCustomDocView& Host) {
+                Host.Background().AssignImage(std::make_unique<TDVBitmapGraphic>(picture));
+                Host.SetBackgroundStyle(bsTiled);
+            },
+            true},
+        {"the host's picture scrolled with the text",
+            [&](TDVTableItemInfo&, TCustomDocView& Host) {
+                Host.Background().AssignImage(std::make_unique<TDVBitmapGraphic>(picture));
+                Host.SetBackgroundStyle(bsTiledAndScrolled);
+            },
+            true},
+        {"the table's picture",
+            [&](TDVTableItemInfo& Table, TCustomDocView&) {
+                Table.TakeBackgroundImage(std::make_unique<TDVBitmapGraphic>(picture));
+                Table.WriteBackgroundStyle(dvbsTiled);
+            },
+            true},
+        {"the table's colour", [](TDVTableItemInfo& Table, TCustomDocView&) { Table.WriteColor(clYellow); }, false},
+        {"the cell's own picture, no colour", ownPicture(clNone), true},
+        {"the cell's own picture on a colour", ownPicture(clAqua), true},
+    };
+    // The dotted grid of invisible borders, which the open editor draws along its own edges, is left
+    // out of what is compared.
+    const TDVTableGridSettings grid = DVTableGrid();
+    DVTableGrid().TableGridPenStyle = TPenStyle::psClear;
+    const auto restoreGrid = qScopeGuard([&] { DVTableGrid() = grid; });
+    for (const auto& c : cases)
+        for (const int scroll : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", the host scrolled " << scroll << " steps under the editor");
+            BuildHostWithTable(3, 2, 3, 30, QSize(400, 200));
+            Edit->Background().AssignImage(nullptr);
+            Edit->SetBackgroundStyle(bsNoBitmap);
+            Edit->SetVScrollPos(0);
+            Table().WriteColor(clNone);
+            // The letter is typed on the cell's second line: what it repaints starts below the top.
+            Table().Cells(1, 1)->AddNL(QStringLiteral("second line"), 0, 0);
+            c.Set(Table(), *Edit);
+            Format();
+            FocusHost(false);
+            Table().EditCell(1, 1);
+            QApplication::processEvents();
+            ASSERT_NE(CellEditor(), nullptr);
+            // No caret in what is read back.
+            CellEditor()->clearFocus();
+            if (scroll > 0)
+                Edit->SetVScrollPos(scroll);
+            QApplication::processEvents();
+            ASSERT_EQ(Edit->VScrollPos(), scroll);
+            const QRect cell = CellEditor()->geometry();
+            const QImage open = ShownOnScreen(*Edit).copy(cell);
+            Table().CloseInplaceEditor(true);
+            QApplication::processEvents();
+            const QImage closed = ShownOnScreen(*Edit).copy(cell);
+            SaveScreenshot(open, QStringLiteral("cell-under-open-%1-%2.png").arg(&c - cases).arg(scroll));
+            SaveScreenshot(closed, QStringLiteral("cell-under-closed-%1-%2.png").arg(&c - cases).arg(scroll));
+            if (c.Picture) {
+                EXPECT_GT(pictureOf(closed), cell.width() * cell.height() / 4) << "the closed cell shows the picture";
+            }
+            EXPECT_EQ(DifferingPixels(open, closed), 0)
+                << "picture pixels in the open cell " << pictureOf(open) << ", in the closed one " << pictureOf(closed);
+            Table().EditCell(1, 1);
+            QApplication::processEvents();
+            ASSERT_NE(CellEditor(), nullptr);
+            CellEditor()->clearFocus();
+            TDVEditDVData& content = *CellEditor()->EditDVData();
+            DVPlaceCaretAtItem(content, content.ItemCount() - 1, content.GetOffsAfterItem(content.ItemCount() - 1));
+            Key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            EXPECT_TRUE(ScreenShowsAFreshPaint()) << "a letter typed";
+        }
+}
+
+// A print layout of two pages placed its page break at the second paragraph of a cell: with page
+// breaks shown, the window read back with the cell's editor open shows the break on the line where
+// the closed cell shows it.
+TEST_F(TableEditorPaintTest, APageBreakInACellStaysShownWhileTheCellIsEdited)
+{
+    class TSecondPageAtTheSecondParagraph : public IDVPrintLayout
+    {
+    public:
+        int PageCount() const override { return 2; }
+        bool IsComplexSoftPageBreak(int) const override { return false; }
+        void AssignComplexSoftPageBreakToItem(int, TCustomDVFormattedData&) override { }
+        void GetFirstItemOnPageEx(int, int& ItemNo, int& OffsetInItem, int& ExtraData) const override
+        {
+            ItemNo = 1;
+            OffsetInItem = 1;
+            ExtraData = -1;
+        }
+    };
+    // The rows of the window's picture of Area in which the break's colour covers more than a
+    // quarter of Area's width (the text of the line above covers part of the break).
+    const auto breakRows = [this](const QRect& Area) {
+        const QImage shown = ShownOnScreen(*Edit).copy(Area);
+        std::vector<int> rows;
+        for (int y = 0; y < shown.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < shown.width(); ++x)
+                run += (shown.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+            if (run > shown.width() / 4)
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    Sheet.SoftPageBreakColor = clRed;
+    BuildHostWithTable(3, 2, 3, 10, QSize(400, 200));
+    Edit->Options = Edit->Options + dvoShowPageBreaks;
+    Table().Cells(1, 1)->AddNL(QStringLiteral("second line"), 0, 0);
+    Format();
+    TSecondPageAtTheSecondParagraph layout;
+    Table().Cells(1, 1)->AssignSoftPageBreak(layout, 2);
+    FocusHost(false);
+    Edit->viewport()->update();
+    QApplication::processEvents();
+    Table().EditCell(1, 1);
+    QApplication::processEvents();
+    ASSERT_NE(CellEditor(), nullptr);
+    CellEditor()->clearFocus();
+    QApplication::processEvents();
+    const QRect cell = CellEditor()->geometry();
+    const std::vector<int> open = breakRows(cell);
+    Table().CloseInplaceEditor(true);
+    QApplication::processEvents();
+    const std::vector<int> closed = breakRows(cell);
+    ASSERT_EQ(closed.size(), 1u) << "the closed cell shows the break";
+    EXPECT_EQ(open, closed);
 }

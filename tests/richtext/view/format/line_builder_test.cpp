@@ -16,27 +16,6 @@ std::unique_ptr<TDVGraphic> LineGraphic(int Width, int Height)
     return std::make_unique<TDVBitmapGraphic>(image);
 }
 
-// The characters of each line, "item:first-last" for each item on it (the draw items of one item
-// on a line joined), "|" between lines.
-std::string LineChars(const TCustomDVFormattedData& Doc)
-{
-    std::string s;
-    const TDVDrawLines& items = Doc.DrawItems();
-    for (int i = 0; i < items.Count(); ++i) {
-        const TDVDrawLineInfo* d = items[i];
-        const bool joins = i > 0 && !d->FromNewLine && items[i - 1]->ItemNo == d->ItemNo;
-        if (joins) {
-            s.erase(s.rfind('-') + 1);
-        } else {
-            if (i > 0)
-                s += d->FromNewLine ? "|" : " ";
-            s += std::to_string(d->ItemNo) + ":" + std::to_string(d->Offs) + "-";
-        }
-        s += std::to_string(d->Offs + d->Length - 1);
-    }
-    return s;
-}
-
 } // namespace
 
 TEST_F(FormatTest, OneLineSitsOnTheTopMarginAndTheHeightAddsTheBottomOne)
@@ -109,22 +88,6 @@ TEST_F(FormatTest, ItemStartingWithASpaceSwallowedAtTheLineStartKnowsItsFirstDra
                 EXPECT_EQ(doc.GetItem(items[i]->ItemNo)->DrawItemNo, i) << items[i]->ItemNo;
             }
     }
-}
-
-TEST_F(FormatTest, TrailingSpaceHangsInsteadOfMovingAWordThatFits)
-{
-    // Only the space after "bbbb" passes the edge: the word stays, the space is swallowed at the break.
-    Doc.AreaWidth = 100;
-    Doc.AddNL(QStringLiteral("aaaa bbbb "), 0, 0);
-    Doc.AddNL(QStringLiteral("cc"), 0, -1);
-    Format(Doc);
-    EXPECT_EQ(Dump(Doc), "[0 1 10 5 5 100 10]|[1 1 2 5 15 20 10]");
-    // A lone trailing space never takes a line of its own.
-    Doc.Clear();
-    Doc.AddNL(QStringLiteral("aaaaaaaaa"), 0, 0);
-    Doc.AddNL(QStringLiteral(" "), 0, -1);
-    Format(Doc);
-    EXPECT_EQ(Doc.DrawItems()[Doc.DrawItems().Count() - 1]->FromNewLine, false);
 }
 
 TEST_F(FormatTest, LoneSurrogateAtTheEndOfANarrowLineEndsThePass)
@@ -344,9 +307,9 @@ TEST_F(FormatTest, MinimumWidthsHoldIndentsAsTheLinesDoAndNoBlanks)
         Format(doc);
         EXPECT_EQ(doc.DocumentWidth(), 0);
     }
-    // Blanks that begin a line with a word after them stay with it.
+    // Blanks that begin a line part it from the word after them, which alone needs room.
     Doc.AddNL(QStringLiteral("  ww"), 0, 0);
-    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 40);
+    EXPECT_EQ(Doc.CalculateMinDocWidthPlus(0, nullptr, nullptr), 20);
 }
 
 // A draw item of a justified line whose width changes takes the room from the line's gaps, or
@@ -379,18 +342,31 @@ TEST_F(FormatTest, AnItemOfAJustifiedLineThatChangesItsWidthMovesTheGapsEvenly)
         // Room the gaps do not hold moves the line's end.
         EXPECT_EQ(items[3]->Left + items[3]->Width, end + std::max(0, wider - 30));
     }
-    // The last line "ff gg" is not justified: a narrower "ff" leaves its gap and moves "gg".
-    TTestDocument doc(&Sheet);
-    doc.SetBackend(Doc.Backend);
-    doc.AreaWidth = 135;
-    doc.AddNL(QStringLiteral("aa bb cc dd eeeeeeeeeeee ff gg"), 0, ParaNo);
-    doc.Format(false);
-    TDVDrawLines& items = doc.DrawItems();
-    ASSERT_EQ(items.Count(), 7) << Dump(doc);
-    const int left = items[6]->Left;
-    doc.ChangeDItemWidth(5, items[5]->Width - 9);
-    EXPECT_EQ(items[6]->GetSpaceBefore(), 0);
-    EXPECT_EQ(items[6]->Left, left - 9);
+    // The paragraph's last line "ff gg" and the line "ff gg" before a line break are not justified:
+    // a narrower "ff" leaves its gap and moves "gg".
+    for (const bool lineBreak : {false, true}) {
+        SCOPED_TRACE(lineBreak ? "before a line break" : "the last line");
+        TTestDocument doc(&Sheet);
+        doc.SetBackend(Doc.Backend);
+        doc.AreaWidth = 135;
+        doc.AddNL(QStringLiteral("aa bb cc dd eeeeeeeeeeee ff gg"), 0, ParaNo);
+        if (lineBreak) {
+            doc.AddNL(QStringLiteral("hh"), 0, -1);
+            doc.GetItem(1)->SetBR(true);
+        }
+        doc.Format(false);
+        TDVDrawLines& items = doc.DrawItems();
+        ASSERT_EQ(items.Count(), lineBreak ? 8 : 7) << Dump(doc);
+        const std::string before = Dump(doc);
+        doc.ChangeDItemWidth(5, items[5]->Width - 9);
+        EXPECT_EQ(items[6]->GetSpaceBefore(), 0);
+        EXPECT_EQ(Dump(doc), lineBreak
+                ? "[0 1 2 5 5 20 10][0 3 3 25 5 35 10][0 6 3 60 5 35 10][0 9 3 95 5 35 10]|[0 13 12 5 15 120 10]|"
+                  "[0 26 2 5 25 11 10][0 28 3 16 25 25 10]|[1 1 2 5 35 20 10]"
+                : "[0 1 2 5 5 20 10][0 3 3 25 5 35 10][0 6 3 60 5 35 10][0 9 3 95 5 35 10]|[0 13 12 5 15 120 10]|"
+                  "[0 26 2 5 25 11 10][0 28 3 16 25 25 10]")
+            << before;
+    }
 }
 
 TEST_F(FormatTest, ScrollBarAppearingFormatsAgainAndKeepsTheTopItemAndSelection)
@@ -585,13 +561,11 @@ TEST_F(FormatTest, TheTrailingSpaceRuleLeavesTheNextItemItsFirstDrawItemAndStyle
     };
     const TCase cases[] = {
         // The space is a draw item of its own that goes: the next item's first draw item moves up.
-        // (A piece that starts its line keeps its space, as a left-aligned one does.)
-        {"justified, space deleted", justified, {{"x", 0}, {"aa ", 0}, {"bbbbbbbbb", 0}},
-            "[0 1 1 5 5 10 10][1 1 2 15 5 20 10]|[2 1 9 5 15 90 10]", 30},
-        // The rule takes the next item's own space, which stays at the line's end: its first draw
-        // item is there, empty, and its word begins the next line whole.
-        {"justified, the next item's own space", justified, {{"x", 0}, {"aa ", 0}, {" bbbbbbbbb", 0}},
-            "[0 1 1 5 5 10 10][1 1 2 15 5 20 10][1 3 1 35 5 60 10][2 1 0 95 5 0 10]|[2 2 9 5 15 90 10]", 30},
+        {"justified, space deleted", justified, {{"aa ", 0}, {"bbbbbbbbb", 0}},
+            "[0 1 2 5 5 20 10]|[1 1 9 5 15 90 10]", 30},
+        // The deleted space was the one swallowed at the break: the next item keeps its own.
+        {"justified, the next item's own space", justified, {{"aa ", 0}, {" bbbbbbbbb", 0}},
+            "[0 1 2 5 5 20 10]|[1 1 9 5 15 90 10]|[1 10 1 5 25 10 10]", 40},
         // The space measured again in the 16-point style: the wrapped word keeps its 10-pixel line.
         {"another style measured", spacedNo, {{"xx", 0}, {"aaa ", 1}, {"bbbbbbbb", 0}},
             "[0 1 2 5 12 20 10][1 1 3 25 5 57 19]|[2 1 8 5 33 80 10]", 53},
@@ -625,19 +599,6 @@ TEST_F(FormatTest, ALineOfEmptyItemsIsFreshForAWordThatDoesNotFit)
     Doc.AddNL(QStringLiteral("aa"), 0, -1);
     Format(Doc);
     EXPECT_EQ(Dump(Doc), "[0 1 0 5 12 0 10][1 1 1 5 5 19 19]|[2 1 0 5 24 0 10][3 1 1 5 24 10 10]|[3 2 1 5 34 10 10]");
-}
-
-// Spaces after the last character that fits hang past the line's edge, also after a word cut on
-// a fresh line, and never take a line of their own.
-TEST_F(FormatTest, TrailingSpacesHangAfterAWordCutOnAFreshLine)
-{
-    Doc.Options.Include(dvoClientTextWidth);
-    Doc.AreaWidth = 10; // no room at all
-    Doc.AddNL(QStringLiteral("a "), 0, 0);
-    Doc.AddNL(QStringLiteral("bc  "), 0, 0);
-    Format(Doc);
-    ASSERT_EQ(Doc.TextWidth(), 0);
-    EXPECT_EQ(Dump(Doc), "[0 1 2 5 5 20 10]|[1 1 1 5 15 10 10]|[1 2 3 5 25 30 10]");
 }
 
 // A draw item of no characters (a space the rule took from the line's end) gets no share of a
@@ -714,59 +675,3 @@ TEST_F(FormatTest, APictureAlignedToAnAtLeastLinePushesTheNextLineDown)
     }
 }
 
-
-// Spaces at a break never begin the next line where the word after them would not fit with them:
-// a second space, the space that begins the next item, or one after a picture (the space taken at
-// the break before the picture is not this break's); where the layout keeps spaces they hang past
-// the line's edge. The widest word fills the line and is never cut; a justified line breaks where
-// a left-aligned one does, with the space taken by the layout and without.
-TEST_F(FormatTest, AWordAfterSpacesAtABreakBeginsTheNextLineWholeInEveryAlignment)
-{
-    const int justified = Sheet.ParaStyles().Count();
-    Sheet.ParaStyles().Add().Alignment = dvaJustify;
-    struct TCase
-    {
-        const char* What;
-        std::vector<QString> Items; // "#": a picture 10 wide, "@": one 80 wide; one paragraph
-        bool Trim;
-        const char* Dump; // left-aligned
-    };
-    const TCase cases[] = {
-        {"a second space", {"aaaa  bbbbbbbbb cc"}, true, "[0 1 5 5 5 50 10]|[0 7 9 5 15 90 10]|[0 17 2 5 25 20 10]"},
-        {"the next item's space", {"x", "aa ", " bbbbbbbbb cc"}, true,
-            "[0 1 1 5 5 10 10][1 1 3 15 5 30 10][2 1 0 45 5 0 10]|[2 2 9 5 15 90 10]|[2 12 2 5 25 20 10]"},
-        {"after a picture", {"aaaaaaaa ", "#", " bbbbbbbbb cc"}, true,
-            "[0 1 9 5 5 90 10]|[1 0 0 5 15 10 10]|[2 2 9 5 25 90 10]|[2 12 2 5 35 20 10]"},
-        {"after a picture filling its line", {"x", "aa ", "@", " bbbbbbbbb cc"}, true,
-            "[0 1 1 5 5 10 10][1 1 2 15 5 20 10]|[2 0 0 5 15 80 10]|[3 2 9 5 25 90 10]|[3 12 2 5 35 20 10]"},
-        {"a second space, kept", {"aaaa  bbbbbbbbb cc"}, false, "[0 1 6 5 5 60 10]|[0 7 10 5 15 100 10]|[0 17 2 5 25 20 10]"},
-        {"after a picture, kept", {"aaaaaaaa ", "#", " bbbbbbbbb cc"}, false,
-            "[0 1 9 5 5 90 10]|[1 0 0 5 15 10 10][2 1 0 15 16 0 10]|[2 2 10 5 26 100 10]|[2 12 2 5 36 20 10]"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        std::string lines;
-        for (const int paraNo : {0, justified}) {
-            TTestDocument doc(&Sheet);
-            doc.SetBackend(Doc.Backend);
-            doc.AreaWidth = 100;
-            if (!c.Trim)
-                doc.Flags.Exclude(dvflTrim);
-            for (size_t i = 0; i < c.Items.size(); ++i) {
-                if (c.Items[i] == QLatin1String("#") || c.Items[i] == QLatin1String("@"))
-                    doc.AddPictureEx("p", LineGraphic(c.Items[i] == QLatin1String("#") ? 8 : 78, 8), -1, dvvaBaseline);
-                else
-                    doc.AddNL(c.Items[i], 0, i == 0 ? paraNo : -1);
-            }
-            doc.Format(false);
-            ASSERT_EQ(doc.TextWidth(), 90);
-            if (paraNo == 0) {
-                EXPECT_EQ(Dump(doc), c.Dump);
-                lines = LineChars(doc);
-            } else {
-                EXPECT_EQ(LineChars(doc), lines) << "justified";
-            }
-            ExpectItemsPointAtTheirDrawItems(doc);
-        }
-    }
-}

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -165,7 +166,9 @@ TEST_F(PartialFormatTest, AnInsertedParagraphShiftsAndRenumbersTheDrawItemsBelow
 }
 
 // Random documents, random edits that keep the minimum width: after each partial pass the draw
-// items, the items' first draw items and the document height are those of a full pass.
+// items, the items' first draw items and the document height are those of a full pass. Paragraphs
+// of every alignment, from right to left too, with runs of spaces, items that end in spaces and
+// line breaks.
 TEST_F(PartialFormatTest, RandomEditsLayOutAsAFullPass)
 {
     TParaInfo& spaced = AddPara();
@@ -185,17 +188,27 @@ TEST_F(PartialFormatTest, RandomEditsLayOutAsAFullPass)
     tall.LineSpacingType = dvlsPercent;
     tall.LineSpacing = 150;
     const int tallNo = ParaNo;
-    const int paras[] = {0, spacedNo, centredNo, justifiedNo, tallNo};
+    AddPara().Alignment = dvaRight;
+    const int rightNo = ParaNo;
+    TParaInfo& rightToLeft = AddPara();
+    rightToLeft.Alignment = dvaJustify;
+    rightToLeft.BiDiMode = dvbdRightToLeft;
+    const int rightToLeftNo = ParaNo;
+    const int paras[] = {0, spacedNo, centredNo, justifiedNo, tallNo, rightNo, rightToLeftNo};
+    constexpr int paraKinds = int(std::size(paras));
 
     QRandomGenerator random(35);
+    // Words parted by a space or a run of them, and now and then spaces after the last.
     const auto words = [&](int Min, int Max) {
         QString s;
         const int n = int(random.bounded(Min, Max + 1));
         for (int w = 0; w < n; ++w) {
             if (!s.isEmpty())
-                s += QLatin1Char(' ');
+                s += QString(random.bounded(5) == 0 ? 2 + int(random.bounded(2)) : 1, QLatin1Char(' '));
             s += QString(int(random.bounded(1, 9)), QChar(u'a' + int(random.bounded(26))));
         }
+        if (n > 0 && random.bounded(4) == 0)
+            s += QString(1 + int(random.bounded(2)), QLatin1Char(' '));
         return s;
     };
     int edits = 0;
@@ -206,7 +219,7 @@ TEST_F(PartialFormatTest, RandomEditsLayOutAsAFullPass)
         doc.AddNL(QStringLiteral("wwwwwwwwww ") + words(1, 3), 0, 0);
         const int paraCount = int(random.bounded(5, 25));
         for (int p = 0; p < paraCount; ++p) {
-            const int paraNo = paras[random.bounded(5)];
+            const int paraNo = paras[random.bounded(paraKinds)];
             doc.AddNL(words(0, 12), 0, paraNo);
             const int more = int(random.bounded(3));
             for (int k = 0; k < more; ++k) {
@@ -214,7 +227,7 @@ TEST_F(PartialFormatTest, RandomEditsLayOutAsAFullPass)
                     doc.AddTab(0, -1);
                 doc.AddNL(words(1, 6), 0, -1);
                 if (random.bounded(5) == 0)
-                    doc.GetItem(doc.ItemCount() - 1)->ItemOptions.Include(dvioBR);
+                    doc.GetItem(doc.ItemCount() - 1)->SetBR(true);
             }
         }
         doc.Format(false);
@@ -232,7 +245,7 @@ TEST_F(PartialFormatTest, RandomEditsLayOutAsAFullPass)
             FirstAndLast(doc, itemNo, first, last);
             int inserted = 0;
             if (insert) {
-                InsertText(doc, itemNo + 1, words(1, 20), paras[random.bounded(5)]);
+                InsertText(doc, itemNo + 1, words(1, 20), paras[random.bounded(paraKinds)]);
                 inserted = 1;
             } else {
                 doc.SetItemTextW(itemNo, words(0, 20));
