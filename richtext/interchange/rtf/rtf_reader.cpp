@@ -22,6 +22,8 @@ constexpr int BlockSize = 4096;
 constexpr int ProgressThreshold = 20480;
 // Letters of a control word kept; the rest are read and dropped.
 constexpr int MaxKeywordLength = 32;
+// The property code of ltrpar and rtlpar.
+constexpr int ParagraphDirectionIdx = 44;
 
 bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -140,6 +142,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ReadFromStream(QIODevice& AStream)
     InputString = QByteArray(BlockSize, '\0');
     InputStringLength = 0;
     InputStringIndex = 0;
+    FRefilled = FGroupStart = FPictureStart = 0;
     FCallProgress = StreamSize > ProgressThreshold && Owner.OnProgress;
     TDVRTFErrorCode result = rtf_ec_OK;
     try {
@@ -177,6 +180,7 @@ void TDVRTFReader::TImpl::Refill()
         throw std::runtime_error("Read beyond the end of the RTF data");
     InputStringLength = int(got);
     InputStringIndex = 0;
+    FRefilled += got;
 }
 
 TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFStream()
@@ -203,6 +207,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::ParseRTFStream()
             break;
         case '{':
             SkipNext = 0;
+            FGroupStart = ReadOffset() - 1;
             ec = PushRTFState();
             break;
         case '}':
@@ -474,7 +479,12 @@ TDVRTFErrorCode TDVRTFReader::TImpl::TranslateRTFKeyword(QByteArrayView Keyword,
     case rtf_kwd_Prop: {
         if (symbol.UseDef || !fParam)
             Param = symbol.DefValue;
-        if (FRTFState.rds == rdsNorm && (symbol.AffectTo == rtf_af_CharProp || symbol.AffectTo == rtf_af_BothProp)) {
+        // A paragraph's reading direction changed inside it (a writer turns a right-to-left
+        // paragraph left to right around its pictures) holds for what follows: text read before
+        // goes with the direction it was read under, as text before a character format change does.
+        const bool directionAfterText = symbol.Idx == ParagraphDirectionIdx && !(Text.isEmpty() && TextW.isEmpty());
+        if (FRTFState.rds == rdsNorm
+            && (symbol.AffectTo == rtf_af_CharProp || symbol.AffectTo == rtf_af_BothProp || directionAfterText)) {
             const TDVRTFErrorCode ec = OutputChar(0, false, true);
             if (ec != rtf_ec_OK)
                 return ec;

@@ -56,6 +56,11 @@ public:
     // Input.
     QIODevice* Stream = nullptr;
     qint64 StreamSize = 0;
+    // The bytes the buffer took from the stream so far; where the last group and the open picture's
+    // group began (messages about a picture name its place).
+    qint64 FRefilled = 0;
+    qint64 FGroupStart = 0;
+    qint64 FPictureStart = 0;
     QByteArray InputString;
     int InputStringLength = 0;
     int InputStringIndex = 0;
@@ -133,6 +138,8 @@ public:
         return LastChar;
     }
     void UnreadByte() { UseLastChar = true; }
+    // Where the next byte lies, counted from where the reading began.
+    qint64 ReadOffset() const { return FRefilled - (InputStringLength - InputStringIndex) - (UseLastChar ? 1 : 0); }
     bool AtEndOfInput() const { return !UseLastChar && InputStringIndex >= InputStringLength && Stream->atEnd(); }
     void Refill();
 

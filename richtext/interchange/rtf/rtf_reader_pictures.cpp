@@ -71,6 +71,7 @@ TDVRTFErrorCode TDVRTFReader::TImpl::StartPicture()
     FPictureOfShape = FRTFState.rds == rdsShapePicture;
     FRTFState.rds = rdsPict;
     FPictureOpen = true;
+    FPictureStart = FGroupStart;
     PicHexStrt = true;
     PicHexVal = 0;
     return rtf_ec_OK;
@@ -190,7 +191,8 @@ TDVRTFErrorCode TDVRTFReader::TImpl::FinishPicture()
         } catch (const EInvalidGraphic& e) {
             // Damaged or too large to be shown: offered without its graphic (it shows as the
             // invalid picture), the rest of the document is read.
-            Owner.Messages << QString::fromStdString(e.what());
+            Owner.Messages << QString::fromStdString(e.what())
+                    + QStringLiteral(" (the picture at byte %1 of the RTF data)").arg(FPictureStart);
         } catch (const std::exception&) {
             ec = rtf_ec_InvalidPicture;
         }

@@ -5,6 +5,7 @@
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/document/custom_dv_data.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/items/image_list_items.h"
 
@@ -22,10 +23,10 @@ void TImgListList::LoadFromXML(const TXMLTag& Element, TDVXMLInvalidPictures& Pi
     for (int i = 0; i < Element.Items.Count(); ++i) {
         const TXMLTag& child = *Element.Items[i];
         if (XMLSameText(child.Name, "img"))
-            FLists.push_back(XMLSharedImageList(
+            FLists.push_back(DVSharedImageList(
                 {Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapHex(child.GetANSIValueString()); })}, true));
         else if (XMLSameText(child.Name, "imgsource"))
-            FLists.push_back(XMLSharedImageList(
+            FLists.push_back(DVSharedImageList(
                 {Pictures.Bitmap(child, nullptr, [&] { return XMLLoadBitmapFile(XMLFilePath(child, XMLElementText(child))); })},
                 true));
     }

@@ -9,7 +9,7 @@ class TDVXMLInvalidPictures;
 class TImageList;
 class TXMLTag;
 
-// The image lists of a "bullets" section in order (not owned: see XMLSharedImageList).
+// The image lists of a "bullets" section in order (not owned: see DVSharedImageList).
 class TImgListList
 {
 public:

@@ -144,7 +144,9 @@ void XMLTakeItems(TDVXMLReadResult& Result, TCustomDVData& Target)
     if (Result.FirstContinuesParagraph && Target.ItemCount() > 0 && !read.GetItem(0)->GetBoolValue(dvbpFullWidth)
         && !read.GetItem(0)->PageBreakBefore())
         read.GetItem(0)->SetSameAsPrev(true);
-    Target.DrainFrom(&read);
+    // The items go in as they were read: a list marker that ends its paragraph stays so, as it
+    // was written.
+    Target.DrainReadFrom(&read);
 }
 
 QStringList XMLToDocView(TCustomDVData& Data, TDVStyle& Sheet, const TXMLTag& Root, const TDVXMLReadParams& Params,

@@ -10,6 +10,7 @@
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/items/control_item_info.h"
 #include "richtext/model/items/control_streaming.h"
 #include "richtext/model/items/image_list_items.h"
@@ -382,7 +383,7 @@ void TItemReader::ReadHotspot(const TXMLTag& Tag)
     if (normal.isNull())
         return;
     const QImage hot = bitmap("hotimg", "hotimgsource");
-    item->ImageList = XMLSharedImageList(hot.isNull() ? QList<QImage>{normal} : QList<QImage>{normal, hot}, false);
+    item->ImageList = DVSharedImageList(hot.isNull() ? QList<QImage>{normal} : QList<QImage>{normal, hot}, false);
     item->ImageIndex = 0;
     item->HotImageIndex = hot.isNull() ? 0 : 1;
     XMLReadString(Tag, "alt", item->Alt);
@@ -451,8 +452,16 @@ void TItemReader::ReadTab(const TXMLTag& Tag)
 void TItemReader::ReadLabel(const TXMLTag& Tag, TDVLabelItemInfo& Label)
 {
     ReadRect(Tag, Label);
-    const int styleNo = ReadStyleRef(Tag, "textstyleno", "textstyle", C.Maps->Text, C.Sheet->TextStyles());
-    Label.TextStyleNo = styleNo < 0 ? DefaultStyleNo() : styleNo;
+    // A label without a text style (a negative number, or a name the sheet lacks) keeps none; one
+    // that names no style at all takes the default.
+    int styleNo = -1;
+    QString name;
+    if (XMLReadInt(Tag, "textstyleno", styleNo))
+        Label.TextStyleNo = styleNo < 0 ? styleNo : Mapped(C.Maps->Text, styleNo, Tag.Name, "textstyleno");
+    else if (XMLReadString(Tag, "textstyle", name))
+        Label.TextStyleNo = StyleByName(C.Sheet->TextStyles(), name);
+    else
+        Label.TextStyleNo = DefaultStyleNo();
     int minWidth = Label.MinWidth();
     if (XMLReadLength(Tag, "minwidth", minWidth))
         Label.SetMinWidth(minWidth);

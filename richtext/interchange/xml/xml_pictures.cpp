@@ -1,6 +1,5 @@
 #include "richtext/interchange/xml/xml_pictures.h"
 
-#include "platform/image_list.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
@@ -11,11 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -62,13 +59,6 @@ void WriteFile(const QString& Path, const QByteArray& Bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
         throw EStreamError("Cannot write the picture file \"" + QDir::toNativeSeparators(Path).toStdString() + "\"");
 }
-
-struct TSharedList
-{
-    QList<QImage> Images;
-    bool MaskCorner = false;
-    std::unique_ptr<TImageList> List;
-};
 
 } // namespace
 
@@ -167,25 +157,3 @@ QImage TDVXMLInvalidPictures::Bitmap(const TXMLTag& Tag, const char* Attr, const
     return Graphic(Tag, Attr, [&] { return std::make_unique<TDVBitmapGraphic>(Decode()); })->ToImage();
 }
 
-TImageList* XMLSharedImageList(const QList<QImage>& Images, bool MaskCorner)
-{
-    static std::vector<TSharedList> lists;
-    static QMultiHash<size_t, size_t> index;
-    size_t key = MaskCorner;
-    for (const QImage& image : Images)
-        key = qHashMulti(key, image.width(), image.height(), QByteArrayView(image.constBits(), image.sizeInBytes()));
-    for (auto it = index.constFind(key); it != index.cend() && it.key() == key; ++it)
-        if (lists[it.value()].MaskCorner == MaskCorner && lists[it.value()].Images == Images)
-            return lists[it.value()].List.get();
-    const QSize size = Images.isEmpty() ? QSize(16, 16) : Images.front().size();
-    auto list = std::make_unique<TImageList>(size.width(), size.height());
-    for (const QImage& image : Images) {
-        const QRgb corner = image.isNull() ? 0 : image.pixel(0, 0);
-        // A picture with transparency of its own keeps it.
-        const bool mask = MaskCorner && qAlpha(corner) == 255;
-        list->AddMasked(image, mask ? RGBColor(qRed(corner), qGreen(corner), qBlue(corner)) : clNone);
-    }
-    index.insert(key, lists.size());
-    lists.push_back({Images, MaskCorner, std::move(list)});
-    return lists.back().List.get();
-}

@@ -12,7 +12,6 @@
 
 class TDVGraphic;
 class TDVStyle;
-class TImageList;
 class TXMLTag;
 
 // A file name of the document: relative ones lie in the tree's BaseFilePath.
@@ -60,8 +59,3 @@ private:
     QStringList FMessages;
 };
 
-// An image list of the first image's size holding the images; with MaskCorner an opaque image
-// loses the colour of its top-left pixel. Image lists that reading makes live as long as the
-// program, since documents, their undo lists and style sheets may all refer to them; equal ones
-// are shared.
-TImageList* XMLSharedImageList(const QList<QImage>& Images, bool MaskCorner);

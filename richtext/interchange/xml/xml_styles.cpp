@@ -5,6 +5,7 @@
 #include "richtext/interchange/xml/xml_values.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/styles/style_sheet.h"
 
 #include <QFileInfo>
@@ -431,7 +432,7 @@ void ReadMarkerImages(const TXMLTag& Tag, TDVListLevel& Level, TDVXMLInvalidPict
     }
     if (images.isEmpty())
         return;
-    Level.ImageList = XMLSharedImageList(images, false);
+    Level.ImageList = DVSharedImageList(images, false);
     Level.ImageIndex = 0;
 }
 

@@ -272,6 +272,9 @@ public:
 
     // Adding content (document_add.cpp).
     void AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
+    // The same, but a list marker that ends its paragraph is left so (AddItemR follows it with an
+    // empty text item): the item goes in as a reader placed it.
+    void AddReadItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
     // Registers a sequence field, footnote or endnote in the sequence list as well.
     void AddItem(const QString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
     void AddItemAsIsR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item);
@@ -486,9 +489,12 @@ public:
     // nothing of the other document's.
     void ReleaseSharedItems();
     // Appends copies of Source's items, or moves all of Victim's items here (Victim is left empty);
-    // both raise EDocViewError when the two documents keep tags of different kinds.
+    // both raise EDocViewError when the two documents keep tags of different kinds. DrainReadFrom
+    // moves the items of a document a reader filled as they are (AddReadItemR), DrainFrom adds them
+    // (AddItemR).
     void AppendFrom(TCustomDVData* Source);
     void DrainFrom(TCustomDVData* Victim);
+    void DrainReadFrom(TCustomDVData* Victim);
     // Tells every item that it is about to enter DVData; the texts the items answer are kept.
     void Inserting(TCustomDVData* DVData, bool Safe);
     // Every item but breaks gets paragraph style ParaNo.
@@ -588,6 +594,8 @@ protected:
 private:
     // The paragraph style an item added with ParaNo will belong to.
     int ParaOfNewItem(int ParaNo) const;
+    void AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item, bool FinishMarkerParagraph);
+    void DrainFrom(TCustomDVData* Victim, bool AsRead);
     void AddTaggedItem(const TDVRawByteString& Name, std::unique_ptr<TCustomDVItemInfo> Item, int ParaNo, const TDVTag& Tag);
     int EffectiveTextStyle(int StyleNo, int ParaNo) const;
     template <typename TTextAdder> bool AddTextNL8(const QByteArray& s, int StyleNo, int FirstParaNo, int OtherParaNo,

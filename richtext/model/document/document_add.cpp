@@ -43,16 +43,24 @@ int TCustomDVData::EffectiveTextStyle(int StyleNo, int ParaNo) const
 
 void TCustomDVData::AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
 {
+    AddItemR(Text, std::move(Item), true);
+}
+
+void TCustomDVData::AddReadItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item)
+{
+    AddItemR(Text, std::move(Item), false);
+}
+
+void TCustomDVData::AddItemR(const TDVRawByteString& Text, std::unique_ptr<TCustomDVItemInfo> Item, bool FinishMarkerParagraph)
+{
     const int count = ItemCount();
-    TCustomDVItemInfo* last = count > 0 ? GetItem(count - 1) : nullptr;
+    const TCustomDVItemInfo* last = count > 0 ? GetItem(count - 1) : nullptr;
     if (Item->ParaNo == -1 && last && !last->GetBoolValue(dvbpFullWidth)) {
         Item->SetSameAsPrev(true);
         Item->ParaNo = last->ParaNo;
     } else {
-        if (last && last->StyleNo == dvsListMarker) {
+        if (FinishMarkerParagraph && last && last->StyleNo == dvsListMarker)
             AddNLR(TDVRawByteString(), 0, -1);
-            last = GetItem(ItemCount() - 1);
-        }
         Item->ItemOptions.Exclude(dvioSameAsPrev);
         const bool br = (Item->ItemOptions.Contains(dvioBR) || !FAllowNewPara) && !Item->GetBoolValue(dvbpFullWidth)
             && ItemCount() > 0;

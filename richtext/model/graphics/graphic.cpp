@@ -10,6 +10,9 @@
 
 namespace {
 
+// The header before a Windows metafile that gives its size on paper.
+constexpr qsizetype PlaceableHeaderSize = 22;
+
 std::map<QString, TDVGraphicFactory>& GraphicRegistry()
 {
     static std::map<QString, TDVGraphicFactory> registry{
@@ -18,6 +21,52 @@ std::map<QString, TDVGraphicFactory>& GraphicRegistry()
         {QStringLiteral("TIcon"), [] { return std::make_unique<TDVIconGraphic>(); }},
         {QStringLiteral("TMetafile"), [] { return std::make_unique<TDVMetafileGraphic>(); }}};
     return registry;
+}
+
+// A metafile whose header gives its length: the data must hold that many bytes, and its records,
+// each of a size within them, must run to an end record. A metafile of no length given is taken
+// as its header describes it.
+void CheckEnhancedMetafileRecords(const QByteArray& Data)
+{
+    const auto* p = reinterpret_cast<const uchar*>(Data.constData());
+    const long long length = qFromLittleEndian<quint32>(p + 48);
+    if (length == 0)
+        return;
+    if (length > Data.size())
+        throw EInvalidGraphic("Metafile is not valid: its data ends before what its header describes");
+    constexpr quint32 EndRecord = 14;
+    for (long long pos = 0; pos + 8 <= length;) {
+        const quint32 type = qFromLittleEndian<quint32>(p + pos);
+        const long long size = qFromLittleEndian<quint32>(p + pos + 4);
+        if (size < 8 || size % 4 != 0 || size > length - pos)
+            throw EInvalidGraphic("Metafile is not valid: a record at byte " + std::to_string(pos) + " does not fit its data");
+        if (type == EndRecord)
+            return;
+        pos += size;
+    }
+    throw EInvalidGraphic("Metafile is not valid: its records end without an end record");
+}
+
+// The same for a Windows metafile after its placeable header (sizes in 16-bit words).
+void CheckWindowsMetafileRecords(const QByteArray& Data, qsizetype Start)
+{
+    const auto* p = reinterpret_cast<const uchar*>(Data.constData()) + Start;
+    const long long available = Data.size() - Start;
+    const long long length = 2LL * qFromLittleEndian<quint32>(p + 6);
+    if (length == 0)
+        return;
+    if (length > available)
+        throw EInvalidGraphic("Metafile is not valid: its data ends before what its header describes");
+    constexpr quint16 EndRecord = 0;
+    for (long long pos = 2LL * qFromLittleEndian<quint16>(p + 2); pos + 6 <= length;) {
+        const long long size = 2LL * qFromLittleEndian<quint32>(p + pos);
+        if (size < 6 || size > length - pos)
+            throw EInvalidGraphic("Metafile is not valid: a record at byte " + std::to_string(Start + pos) + " does not fit its data");
+        if (qFromLittleEndian<quint16>(p + pos + 4) == EndRecord)
+            return;
+        pos += size;
+    }
+    throw EInvalidGraphic("Metafile is not valid: its records end without an end record");
 }
 
 QByteArray ReadPictureRest(QIODevice& stream)
@@ -272,6 +321,7 @@ void TDVMetafileGraphic::SetData(const QByteArray& Data)
         const long long mmw = right - left, mmh = bottom - top;
         if (mmw <= 0 || mmh <= 0 || mmw > 10000000 || mmh > 10000000)
             throw EInvalidGraphic("Metafile is not valid");
+        CheckEnhancedMetafileRecords(Data);
         FEnhanced = true;
         FMMWidth = int(mmw);
         FMMHeight = int(mmh);
@@ -286,6 +336,7 @@ void TDVMetafileGraphic::SetData(const QByteArray& Data)
         const long long w = right - left, h = bottom - top;
         if (inch == 0 || w <= 0 || h <= 0)
             throw EInvalidGraphic("Metafile is not valid");
+        CheckWindowsMetafileRecords(Data, PlaceableHeaderSize);
         FEnhanced = false;
         Inch = int(inch);
         FWidth = int(w * ppi / inch);

@@ -5,13 +5,27 @@
 #include "richtext/model/document/custom_dv_data.h"
 #include "richtext/model/support/dv_list.h"
 #include "richtext/model/storage/dvf_routines.h"
+#include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/export/html_text.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/styles/style_sheet.h"
 #include "richtext/model/text/text_routines.h"
 
 #include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// The line of a picture the item shows: the prefix, its index in the image list, "=" and its
+// bitmap file in hexadecimal. Readers that do not know it pass it over as a property they lack.
+const QByteArray StoredPicturePrefix = QByteArrayLiteral("listpicture");
+// The greatest index such a line may give (an image list holds far fewer).
+constexpr int MaxStoredPictureIndex = 4095;
+
+} // namespace
 
 TDVBulletItemInfo::TDVBulletItemInfo(TCustomDVData* DVData) : TDVRectItemInfo(DVData)
 {
@@ -147,7 +161,57 @@ bool TDVBulletItemInfo::ReadDVFHeaderTail(const char*& P, TCustomDVData* DVData,
     if (!DVFReadInteger(P, listTag) || !DVFReadInteger(P, ImageIndex))
         return false;
     ImageList = DVData ? DVData->DVFImageListNeeded(listTag) : nullptr;
+    FReadListTag = listTag;
+    FReadPictures.clear();
     return CheckImageIndex(ImageIndex, DVData);
+}
+
+std::vector<int> TDVBulletItemInfo::StoredImageIndexes() const
+{
+    std::vector<int> indexes;
+    if (!ImageList)
+        return indexes;
+    for (const int i : ShownImageIndexes())
+        if (i >= 0 && i < ImageList->Count() && std::find(indexes.begin(), indexes.end(), i) == indexes.end())
+            indexes.push_back(i);
+    return indexes;
+}
+
+void TDVBulletItemInfo::ReadStoredPicture(const QByteArray& Line, TCustomDVData* DVData)
+{
+    const qsizetype eq = Line.indexOf('=');
+    bool number = false;
+    const int index = Line.mid(StoredPicturePrefix.size(), eq - StoredPicturePrefix.size()).toInt(&number);
+    if (!number || index < 0 || index > MaxStoredPictureIndex)
+        return;
+    QImage picture;
+    try {
+        picture = DVReadBMP(DVFHexToBytes(Line.mid(eq + 1)));
+    } catch (const EInvalidGraphic&) {
+        if (DVData)
+            DVData->SetDVFWarnings(DVData->GetDVFWarnings() + dvfwInvalidPicture);
+        picture = DVInvalidPictureGraphic(DVData ? DVData->GetDVStyle() : nullptr)->ToImage();
+    }
+    FReadPictures[index] = picture;
+}
+
+bool TDVBulletItemInfo::FinishStoredPictures(TCustomDVData* DVData)
+{
+    std::map<int, QImage> pictures;
+    pictures.swap(FReadPictures);
+    if (ImageList || pictures.empty())
+        return true;
+    // The pictures at their places, those the item does not show left empty, all of one size.
+    const QSize size = pictures.begin()->second.size();
+    QList<QImage> images(pictures.rbegin()->first + 1, QImage());
+    for (QImage& image : images) {
+        image = QImage(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    for (const auto& [index, picture] : pictures)
+        images[index] = picture.size() == size ? picture : picture.scaled(size);
+    ImageList = DVSharedImageList(images, false, FReadListTag);
+    return CheckImageIndexes(DVData);
 }
 
 int TDVBulletItemInfo::GetDVFExtraPropertyCount() const
@@ -167,19 +231,24 @@ void TDVBulletItemInfo::SaveDVFExtraProperties(QIODevice& Stream) const
 void TDVBulletItemInfo::SaveDVF(QIODevice& Stream, TCustomDVData* DVData, int, int ParaNo, const TDVRawByteString& Name,
     TDVMultiDrawItemPart*, bool ForceSameAsPrev)
 {
-    WriteDVFHeader(Stream, DVData, GetDVFExtraPropertyCount() + 1, ParaNo, ForceSameAsPrev, 0);
+    const std::vector<int> stored = StoredImageIndexes();
+    WriteDVFHeader(Stream, DVData, GetDVFExtraPropertyCount() + 1 + int(stored.size()), ParaNo, ForceSameAsPrev, 0);
     DVFWriteLine(Stream, Name);
     SaveDVFExtraProperties(Stream);
+    for (const int i : stored)
+        DVFWriteLine(Stream, StoredPicturePrefix + QByteArray::number(i) + '=' + DVFBytesToHex(DVWriteBMP(ImageList->Image(i))));
 }
 
-bool TDVBulletItemInfo::ReadDVFLine(const QByteArray& s, TCustomDVData*, int, int LineNo, int, TDVRawByteString& Name,
-    TDVFReadMode&, TDVFReadState&, bool UTF8Strings, bool&)
+bool TDVBulletItemInfo::ReadDVFLine(const QByteArray& s, TCustomDVData* DVData, int, int LineNo, int LineCount,
+    TDVRawByteString& Name, TDVFReadMode&, TDVFReadState&, bool UTF8Strings, bool&)
 {
     if (LineNo == 0)
         Name = s;
+    else if (s.startsWith(StoredPicturePrefix) && s.contains('='))
+        ReadStoredPicture(s, DVData);
     else
         ReadDVFExtraProperty(s, UTF8Strings);
-    return true;
+    return LineNo < LineCount - 1 || FinishStoredPictures(DVData);
 }
 
 void TDVBulletItemInfo::SaveRTF(QIODevice& Stream, const QString&, TCustomDVData* DVData, int, double, int, TDVColorList&,
@@ -261,6 +330,16 @@ void TDVHotspotItemInfo::Execute(TCustomDVData* DVData)
 QByteArray TDVHotspotItemInfo::SaveDVFHeaderTail(TCustomDVData* DVData) const
 {
     return TDVBulletItemInfo::SaveDVFHeaderTail(DVData) + ' ' + QByteArray::number(HotImageIndex);
+}
+
+std::vector<int> TDVHotspotItemInfo::ShownImageIndexes() const
+{
+    return {ImageIndex, HotImageIndex};
+}
+
+bool TDVHotspotItemInfo::CheckImageIndexes(TCustomDVData* DVData)
+{
+    return TDVBulletItemInfo::CheckImageIndexes(DVData) && CheckImageIndex(HotImageIndex, DVData);
 }
 
 bool TDVHotspotItemInfo::ReadDVFHeaderTail(const char*& P, TCustomDVData* DVData, bool UTF8Strings, bool& AssStyleNameUsed)

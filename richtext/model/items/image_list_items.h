@@ -4,6 +4,11 @@
 #include "richtext/model/document/document_types.h"
 #include "richtext/model/items/rect_item_info.h"
 
+#include <QImage>
+
+#include <map>
+#include <vector>
+
 class TImageList;
 class TDVGraphic;
 
@@ -57,6 +62,18 @@ public:
 protected:
     // An index read from DVF beyond the list: the warning, then 0 or failure by the DVF options.
     bool CheckImageIndex(int& Index, TCustomDVData* DVData) const;
+    // The indexes of the pictures the item shows, and their check after a DVF read.
+    virtual std::vector<int> ShownImageIndexes() const { return {ImageIndex}; }
+    virtual bool CheckImageIndexes(TCustomDVData* DVData) { return CheckImageIndex(ImageIndex, DVData); }
+
+private:
+    // DVF stores the pictures the item shows beside the tag of its image list: a reader whose
+    // program gives no list for the tag makes one of them. What a read has taken so far.
+    std::vector<int> StoredImageIndexes() const;
+    void ReadStoredPicture(const QByteArray& Line, TCustomDVData* DVData);
+    bool FinishStoredPictures(TCustomDVData* DVData);
+    int FReadListTag = 0;
+    std::map<int, QImage> FReadPictures;
 };
 
 class TDVHotspotItemInfo : public TDVBulletItemInfo
@@ -75,6 +92,10 @@ public:
     void Execute(TCustomDVData* DVData) override;
     QByteArray SaveDVFHeaderTail(TCustomDVData* DVData) const override;
     bool ReadDVFHeaderTail(const char*& P, TCustomDVData* DVData, bool UTF8Strings, bool& AssStyleNameUsed) override;
+
+protected:
+    std::vector<int> ShownImageIndexes() const override;
+    bool CheckImageIndexes(TCustomDVData* DVData) override;
 };
 
 // One image file already written by an HTML export.

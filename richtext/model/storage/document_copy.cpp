@@ -136,15 +136,18 @@ std::vector<TTakenItem> TakeItemsOut(TCustomDVData& From, int First)
     return taken;
 }
 
-// Adds the taken items at the end of To, each (with the documents inside it) counted in To's lists
-// in its new place.
-void PutItemsIn(TCustomDVData& To, std::vector<TTakenItem>& Taken)
+// Adds the taken items at the end of To (AsRead: as a reader placed them, AddReadItemR), each (with
+// the documents inside it) counted in To's lists in its new place.
+void PutItemsIn(TCustomDVData& To, std::vector<TTakenItem>& Taken, bool AsRead = false)
 {
     for (TTakenItem& taken : Taken) {
         if (taken.Item->SameAsPrev())
             taken.Item->ParaNo = -1;
         TCustomDVItemInfo& moved = *taken.Item;
-        To.AddItemR(taken.Text, std::move(taken.Item));
+        if (AsRead)
+            To.AddReadItemR(taken.Text, std::move(taken.Item));
+        else
+            To.AddItemR(taken.Text, std::move(taken.Item));
         // A label measures itself in the style sheet of its document, which is To now (the one it
         // left may go).
         if (auto* label = dynamic_cast<TDVLabelItemInfo*>(&moved)) {
@@ -172,6 +175,16 @@ void PutItemsIn(TCustomDVData& To, std::vector<TTakenItem>& Taken)
 
 void TCustomDVData::DrainFrom(TCustomDVData* Victim)
 {
+    DrainFrom(Victim, false);
+}
+
+void TCustomDVData::DrainReadFrom(TCustomDVData* Victim)
+{
+    DrainFrom(Victim, true);
+}
+
+void TCustomDVData::DrainFrom(TCustomDVData* Victim, bool AsRead)
+{
     if (!Victim || Victim == this)
         return;
     CheckTagKinds(*this, *Victim);
@@ -181,7 +194,7 @@ void TCustomDVData::DrainFrom(TCustomDVData* Victim)
     Victim->FirstCP = nullptr;
     Victim->LastCP = nullptr;
     std::vector<TTakenItem> taken = TakeItemsOut(*Victim, 0);
-    PutItemsIn(*this, taken);
+    PutItemsIn(*this, taken, AsRead);
     if (Victim->NotAddedCP && !NotAddedCP) {
         NotAddedCP = std::move(Victim->NotAddedCP);
         ++CPCount;

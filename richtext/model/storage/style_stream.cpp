@@ -3,7 +3,9 @@
 #include "richtext/model/storage/style_stream.h"
 
 #include "platform/image_list.h"
+#include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/storage/dvf_bytes.h"
 #include "richtext/model/styles/font_info.h"
 #include "richtext/model/styles/list_info.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,20 @@ template <typename V> void VisitPicture(V& v, TPictureFields& p)
     v.Field("Data", p.Data);
 }
 
+// One picture of a list level's image list as it is stored: the list's tag and the picture's
+// bitmap file.
+struct TListPictureFields
+{
+    int Tag = 0;
+    QByteArray Bitmap;
+};
+
+template <typename V> void VisitListPicture(V& v, TListPictureFields& p)
+{
+    v.Field("Tag", p.Tag);
+    v.Field("Bitmap", p.Bitmap);
+}
+
 template <typename V> void VisitMarkerFont(V& v, TDVMarkerFont& f)
 {
     v.Prop("Name", f.Name(), [&](const QString& x) { f.SetName(x); });
@@ -75,6 +92,7 @@ template <typename V> void VisitLevel(V& v, TDVListLevel& l)
 {
     v.Enum("ListType", l.ListType, dvlstUnicodeBullet);
     v.ImageList("ImageList", l.ImageList);
+    v.ImageListPictures("ImageListPictures", l);
     v.Field("ImageIndex", l.ImageIndex);
     v.Field("FormatString", l.FormatString);
     v.Field("FormatStringW", l.FormatStringW);
@@ -192,6 +210,7 @@ const auto AnyTab = [](auto& v, TDVTabInfo& t) { VisitTab(v, t); };
 const auto AnyLevel = [](auto& v, TDVListLevel& l) { VisitLevel(v, l); };
 const auto AnyMarkerFont = [](auto& v, TDVMarkerFont& f) { VisitMarkerFont(v, f); };
 const auto AnyPicture = [](auto& v, TPictureFields& p) { VisitPicture(v, p); };
+const auto AnyListPicture = [](auto& v, TListPictureFields& p) { VisitListPicture(v, p); };
 
 class TWriter
 {
@@ -220,6 +239,18 @@ public:
     {
         if (List)
             Int(Name, List->Tag);
+    }
+    // The pictures of the image list too, for a reader whose program gives no list for the tag.
+    void ImageListPictures(const char* Name, TDVListLevel& Level)
+    {
+        if (!Level.ImageList)
+            return;
+        BeginItems(Name);
+        for (int i = 0; i < Level.ImageList->Count(); ++i) {
+            TListPictureFields picture{Level.ImageList->Tag, DVWriteBMP(Level.ImageList->Image(i))};
+            Item(AnyListPicture, picture);
+        }
+        EndItems();
     }
     void Tabs(const char* Name, TDVTabInfos& Tabs)
     {
@@ -399,6 +430,28 @@ public:
     {
         if (Take(Name, IntType))
             List = FContext.ImageListNeeded ? FContext.ImageListNeeded(FInt) : nullptr;
+    }
+    // A level whose program gave no image list for its tag gets one of the pictures stored.
+    void ImageListPictures(const char* Name, TDVListLevel& Level)
+    {
+        if (!Take(Name, ItemsType))
+            return;
+        std::vector<TListPictureFields> pictures;
+        ReadItems(FReader, FContext, FDepth + 1, [&]() -> TListPictureFields& { return pictures.emplace_back(); },
+            AnyListPicture);
+        if (Level.ImageList || pictures.empty())
+            return;
+        QList<QImage> images;
+        for (const TListPictureFields& picture : pictures) {
+            try {
+                images.append(DVReadBMP(picture.Bitmap));
+            } catch (const EInvalidGraphic&) {
+                if (!FContext.InvalidPicture)
+                    throw;
+                images.append(FContext.InvalidPicture()->ToImage());
+            }
+        }
+        Level.ImageList = DVSharedImageList(images, false, pictures.front().Tag);
     }
     void Tabs(const char* Name, TDVTabInfos& Tabs)
     {

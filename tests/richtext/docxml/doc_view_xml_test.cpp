@@ -7,6 +7,7 @@
 #include "richtext/edit/insert/insert_helpers.h"
 #include "richtext/interchange/xml/doc_xml_fixture.h"
 #include "richtext/interchange/xml/xml_pictures.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/document/dv_print_margins.h"
 #include "richtext/interchange/xml/xml_tree.h"
 #include "richtext/model/graphics/bmp_codec.h"
@@ -270,9 +271,9 @@ TEST_F(DocViewXml, APictureThatCannotBeDecodedShowsAsInvalidWithItsPlaceAndTheRe
             [&] { return same(list(1)->Image(1), invalid.copy(0, 0, 4, 3)); }},
         // Bullets take their pictures with the corner's colour transparent.
         {"img", "<bullets><img>" + hex + "</img></bullets>", "", "<bullet img=\"0\" />",
-            [&] { return list(1) == XMLSharedImageList({invalid}, true); }},
+            [&] { return list(1) == DVSharedImageList({invalid}, true); }},
         {"imgsource", "<bullets><imgsource>cut.bmp</imgsource></bullets>", "", "<bullet img=\"0\" />",
-            [&] { return list(1) == XMLSharedImageList({invalid}, true); }},
+            [&] { return list(1) == DVSharedImageList({invalid}, true); }},
         {"marker", "<style><font /><para /><list><marker type=\"picture\" class=\"TBitmap\" img=\"" + hex
                 + "\" /></list></style>", "", "<marker styleno=\"0\" />",
             [&] { return same(dynamic_cast<const TDVBitmapGraphic&>(*level().Picture()).Image(), invalid); }},

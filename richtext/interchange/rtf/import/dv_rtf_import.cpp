@@ -102,9 +102,34 @@ void TDVRTFReaderProperties::TImport::Prepare()
 
 void TDVRTFReaderProperties::TImport::Finish()
 {
+    SettleOpenedParagraph();
     if (LastMarkerIndex >= 0)
         UpdateMarker();
     FlushPending();
+}
+
+bool TDVRTFReaderProperties::TImport::PictureOpensParagraph(TDVRTFPosition Position) const
+{
+    return StartsParagraph(Position) && Owner.ParaStyleMode != dvrsUseSpecified
+        && !(CurrentDVData == DVData && FirstTime && EditFlag);
+}
+
+void TDVRTFReaderProperties::TImport::SettleOpenedParagraph()
+{
+    if (!FOpenedParagraph)
+        return;
+    const TOpenedParagraph opened = std::move(*FOpenedParagraph);
+    FOpenedParagraph.reset();
+    TDVRTFParaProperties& live = Reader.RTFState().ParaProps;
+    const TDVRTFParaProperties kept = live;
+    live = opened.Props;
+    // Elsewhere (a note or a page part began) the paragraph's direction is not what is read now.
+    if (CurrentDVData == opened.DVData)
+        live.BiDiMode = kept.BiDiMode;
+    const int style = ParaStyle();
+    live = kept;
+    for (TCustomDVItemInfo* item : opened.Items)
+        item->ParaNo = style;
 }
 
 TCustomDVItemInfo* TDVRTFReaderProperties::TImport::ItemOf(const TCustomDVData* Doc, int ItemNo) const
@@ -196,6 +221,7 @@ void TDVRTFReaderProperties::TImport::NewUnicodeText(const QString& Text, TDVRTF
 void TDVRTFReaderProperties::TImport::AddText(
     bool Wide, const QByteArray* Text8, const QString* Text16, TDVRTFPosition Position)
 {
+    SettleOpenedParagraph();
     const TDVRTFReaderState& state = Reader.RTFState();
     if (Owner.SkipHiddenText && state.CharProps.Hidden)
         return;
@@ -281,9 +307,14 @@ void TDVRTFReaderProperties::TImport::AddText(
     }
 }
 
+bool TDVRTFReaderProperties::TImport::StartsParagraph(TDVRTFPosition Position) const
+{
+    return Position == rtf_ts_NewPara || (CurrentDVData != DVData && CurrentDVData->ItemCount() == 0);
+}
+
 int TDVRTFReaderProperties::TImport::ParaStyleByPosition(TDVRTFPosition Position)
 {
-    if (Position == rtf_ts_NewPara)
+    if (StartsParagraph(Position))
         return ParaStyle();
     if (CurrentDVData == DVData) {
         const TCustomDVItemInfo* before = ItemOf(DVData, InsertPoint - 1);
@@ -349,6 +380,11 @@ void TDVRTFReaderProperties::TImport::InsertItem(
     TCustomDVItemInfo* const item = Item.get();
     const bool marker = item->StyleNo == dvsListMarker;
     const bool noteRef = item->StyleNo == dvsNoteReference;
+    // An item of a paragraph whose style waits gets that style with the others.
+    const auto placed = [&] {
+        if (FOpenedParagraph && FOpenedParagraph->DVData == doc)
+            FOpenedParagraph->Items.push_back(item);
+    };
     if (target && FirstTime) {
         FirstTime = false;
         int listNo = -1;
@@ -365,6 +401,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
         }
         item->AfterLoading(dvlfRTF);
         attach(InsertPoint);
+        placed();
         Index = InsertPoint;
         InsertPoint = Index + 1;
         if (marker)
@@ -379,6 +416,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
         item->ItemText = Text;
         FPending.push_back(std::move(Item));
         attach(at);
+        placed();
         LastNoteRefIndex = noteRef ? at : -1;
         if (marker)
             LastMarkerIndex = at;
@@ -389,6 +427,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
         const int at = InsertPoint;
         doc->Items().InsertObject(at, Text, std::move(Item));
         attach(at);
+        placed();
         item->Inserted(doc, at);
         item->AfterLoading(dvlfRTF);
         doc->AddSeqInList(at);
@@ -403,6 +442,7 @@ void TDVRTFReaderProperties::TImport::InsertItem(
     doc->Items().AddObject(Text, std::move(Item));
     const int at = doc->ItemCount() - 1;
     attach(at);
+    placed();
     item->Inserted(doc, at);
     if (doc == Owner.FHeaderDVData || doc == Owner.FFooterDVData)
         item->AfterLoading(dvlfRTF);

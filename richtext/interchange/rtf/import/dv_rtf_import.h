@@ -143,6 +143,10 @@ private:
     // The font table entry of the current run (none when the table lacks it).
     const TDVRTFFont* CurrentFont() const;
     int CurrentCodePage() const;
+    // Whether an item read at Position starts a paragraph: after a paragraph's end, or as the first
+    // item of a note's, cell's or page part's document (a note's text follows its reference with
+    // nothing between them).
+    bool StartsParagraph(TDVRTFPosition Position) const;
     int ParaStyleByPosition(TDVRTFPosition Position);
     // The text item inserted last, while nothing came after it.
     struct TLastText
@@ -154,6 +158,22 @@ private:
     TLastText FLastText;
     // Every item passes here; the item is consumed.
     void InsertItem(std::unique_ptr<TCustomDVItemInfo> Item, TDVRawByteString Text, TDVRTFPosition Position);
+    // A paragraph that a picture opened: RTF gives the reading direction around a picture its own
+    // value (a right-to-left paragraph is left to right for its pictures), so the paragraph's style
+    // waits for the direction the paragraph has once text follows or it ends, with the other
+    // paragraph properties of the moment the picture came. Its items (a list marker put in before
+    // the picture, the picture and the items that continue it) get the style then.
+    struct TOpenedParagraph
+    {
+        TCustomDVData* DVData = nullptr;
+        TDVRTFParaProperties Props;
+        std::vector<TCustomDVItemInfo*> Items;
+    };
+    std::optional<TOpenedParagraph> FOpenedParagraph;
+    // Whether a picture at Position opens a paragraph whose style waits (not the first item an
+    // editor takes, which may join the paragraph at its caret).
+    bool PictureOpensParagraph(TDVRTFPosition Position) const;
+    void SettleOpenedParagraph();
     // The items read into an editor's document after the first one, with their texts, wait here
     // and go in together at WaitingStart(): inserted one at a time in front of a long document,
     // each would move all the items after it.

@@ -275,6 +275,9 @@ int TDVRTFReaderProperties::TImport::OldStyleListNo(const TDVRTFMarkerProperties
 
 void TDVRTFReaderProperties::TImport::UpdateMarker()
 {
+    // A paragraph or line ends here (or a table's structure changes): a paragraph a picture opened
+    // has its direction again.
+    SettleOpenedParagraph();
     if (LastMarkerIndex < 0)
         return;
     TCustomDVData* doc = LastMarkerDVData ? LastMarkerDVData : CurrentDVData;

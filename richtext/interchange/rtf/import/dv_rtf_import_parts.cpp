@@ -73,7 +73,14 @@ void TDVRTFReaderProperties::TImport::NewPicture(TDVRTFPicture* RTFPicture, std:
         picture->ImageWidth = ScaledSide(w, RTFPicture->PicScaleX);
         picture->ImageHeight = ScaledSide(h, RTFPicture->PicScaleY);
     }
-    item->ParaNo = ParaStyleByPosition(Position);
+    if (PictureOpensParagraph(Position)) {
+        SettleOpenedParagraph();
+        FOpenedParagraph = TOpenedParagraph{CurrentDVData, Reader.RTFState().ParaProps, {}};
+        // Until the paragraph's style is chosen.
+        item->ParaNo = 0;
+    } else {
+        item->ParaNo = ParaStyleByPosition(Position);
+    }
     item->Hint = link ? link->Hint : QString();
     if (picture && Owner.StoreImagesFileNames)
         picture->ImageFileName = FileName;
@@ -118,6 +125,7 @@ void TDVRTFReaderProperties::TImport::ReplaceNote(std::unique_ptr<TCustomDVItemI
 
 void TDVRTFReaderProperties::TImport::Note(TDVRTFNoteEventType What, TDVRTFPosition Position)
 {
+    SettleOpenedParagraph();
     const auto insertReference = [&] {
         auto reference = std::make_unique<TDVNoteReferenceItemInfo>(CurrentDVData, TextStyle(Owner.UnicodeMode == dvruOnlyUnicode, true));
         reference->ParaNo = ParaStyleByPosition(Position);
@@ -217,6 +225,7 @@ void TDVRTFReaderProperties::TImport::NewSeq(
 void TDVRTFReaderProperties::TImport::HeaderFooter(TDVRTFHeaderFooterType Type, bool Starting, bool& Supported)
 {
     Supported = false;
+    SettleOpenedParagraph();
     const TDVRTFSectionProperties& section = Reader.RTFState().SectProps;
     if (Starting) {
         HFStackDepth = SubDataList.size();

@@ -27,6 +27,13 @@ TDVBiDiMode BiDi(TDVRTFBiDiMode Mode)
     }
 }
 
+// Whether a style's reading direction counts in the choice: the document has one, or the text or
+// paragraph gives its own (a right-to-left paragraph stays so in a document of no direction).
+bool BiDiCounts(TDVBiDiMode DocBiDi, TDVRTFBiDiMode Mode)
+{
+    return DocBiDi != dvbdUnspecified || Mode != rtf_bidi_Unspecified;
+}
+
 int Sign(int v)
 {
     return v > 0 ? 1 : v < 0 ? -1 : 0;
@@ -203,7 +210,7 @@ int TDVRTFReaderProperties::TImport::ClosestTextStyle(bool Unicode, bool Protect
             score += 50000;
         else if (f.Charset == RTFDefaultCharset || C == RTFDefaultCharset)
             score += 12500;
-        if (docBiDi != dvbdUnspecified && f.BiDiMode == BiDi(chars.BiDiMode))
+        if (BiDiCounts(docBiDi, chars.BiDiMode) && f.BiDiMode == BiDi(chars.BiDiMode))
             score += 1000;
         score += DVGetIntSimilarity(s, f.Size, 10000);
         score += DVGetColorSimilarity(f.Color, chars.Color, 3333, 3000);
@@ -261,8 +268,8 @@ int TDVRTFReaderProperties::TImport::AddedTextStyle(bool Unicode, bool Protect, 
     f.UnderlineColor = chars.UnderlineColor;
     if (Protect)
         f.Protection.Include(dvprDoNotAutoSwitch);
-    if (DVData->GetBiDiMode() != dvbdUnspecified)
-        f.BiDiMode = BiDi(chars.BiDiMode);
+    // The direction the text gives, when it gives one.
+    f.BiDiMode = BiDi(chars.BiDiMode);
     TStyleCache& cache = Cache();
     if (!chars.AllCaps) {
         int found = -1;
@@ -472,7 +479,7 @@ int TDVRTFReaderProperties::TImport::ClosestParaStyle(const TDVRTFParaValues& V)
         long long score = 0;
         if (p.Alignment == alignment)
             score += 50000;
-        if (docBiDi != dvbdUnspecified && p.BiDiMode == BiDi(para.BiDiMode))
+        if (BiDiCounts(docBiDi, para.BiDiMode) && p.BiDiMode == BiDi(para.BiDiMode))
             score += 10000;
         if (p.Options.Intersects(refused))
             score -= 100000;
@@ -578,8 +585,7 @@ int TDVRTFReaderProperties::TImport::AddedParaStyle(TDVRTFParaValues V)
     p.RightIndent = V.R;
     p.SpaceBefore = V.SB;
     p.SpaceAfter = V.SA;
-    if (DVData->GetBiDiMode() != dvbdUnspecified)
-        p.BiDiMode = BiDi(para.BiDiMode);
+    p.BiDiMode = BiDi(para.BiDiMode);
     if (V.Multi) {
         p.LineSpacingType = dvlsPercent;
         p.LineSpacing = V.LS;

@@ -73,6 +73,7 @@ TDVRTFTableSubDataInfo* TDVRTFReaderProperties::TImport::CurrentTable() const
 void TDVRTFReaderProperties::TImport::Table(TDVRTFTableEventKind What, bool& Processed)
 {
     Processed = true;
+    SettleOpenedParagraph();
     // A table deeper than the document takes, and everything in it, goes on as text in the cell
     // around it: its cells' ends start new paragraphs.
     if (What == dvf_tbl_TableStart && FlattenedTables == 0) {

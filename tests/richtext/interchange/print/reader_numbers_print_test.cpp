@@ -18,9 +18,11 @@
 #include "richtext/model/graphics/bmp_codec.h"
 #include "richtext/model/graphics/graphic.h"
 #include "richtext/model/graphics/jpeg_codec.h"
+#include "richtext/model/graphics/shared_image_list.h"
 #include "richtext/model/items/picture_items.h"
 #include "richtext/model/items/text_items.h"
 #include "richtext/model/numbering/label_item.h"
+#include "richtext/model/numbering/marker_item.h"
 #include "richtext/model/numbering/seq_item.h"
 #include "richtext/model/storage/dvf_routines.h"
 #include "richtext/model/styles/list_info.h"
@@ -881,7 +883,7 @@ protected:
     }
 
     // The text of a document and of the documents in its cells, in order, paragraphs and items
-    // other than text apart.
+    // other than text apart, each word "n<number>" marked with its paragraph's reading direction.
     static void DocumentText(TCustomDVData& D, QString& Text)
     {
         for (int i = 0; i < D.ItemCount(); ++i) {
@@ -889,7 +891,12 @@ protected:
             if (!item->SameAsPrev())
                 Text += u' ';
             if (item->StyleNo >= 0) {
-                Text += D.GetItemTextW(i);
+                const TDVBiDiMode direction = D.GetParaBiDiMode(item->ParaNo);
+                const QString mark = direction == dvbdRightToLeft ? QStringLiteral("<")
+                    : direction == dvbdLeftToRight                ? QStringLiteral(">")
+                                                                  : QString();
+                static const QRegularExpression word(QStringLiteral("(n[0-9]+)"));
+                Text += QString(D.GetItemTextW(i)).replace(word, QStringLiteral("\\1") + mark);
                 continue;
             }
             Text += u' ';
@@ -902,12 +909,13 @@ protected:
                         }
         }
     }
-    // The words "n<number>" of the viewer's document.
+    // The words "n<number>" of the viewer's document, each followed by the reading direction of its
+    // paragraph ("<" right to left, ">" left to right, nothing when it has none).
     QStringList ViewWords() const
     {
         QString text;
         DocumentText(*View->DVData(), text);
-        static const QRegularExpression word(QStringLiteral("^n[0-9]+$"));
+        static const QRegularExpression word(QStringLiteral("^n[0-9]+[<>]?$"));
         return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).filter(word);
     }
 
@@ -951,6 +959,46 @@ protected:
             words_differ("RTF");
         EXPECT_TRUE(LoadDvf(dvf));
         return problems;
+    }
+
+    // Adds to the viewer's document what a document a reader takes may also hold: paragraph styles
+    // of either reading direction (so that right-to-left paragraphs hold text, pictures on lines
+    // of their own and tables), a list level that numbers with an image list, with a marker, and
+    // sequence fields and labels without a text style. What names the additions.
+    void AddReadersKinds(std::mt19937& Random, std::string& What)
+    {
+        const auto pick = [&](int Count) { return int(Random() % unsigned(Count)); };
+        TParaInfos& paras = Sheet.ParaStyles();
+        for (int i = 0; i < paras.Count(); ++i)
+            if (const int k = pick(4); k > 0) {
+                paras[i].BiDiMode = k == 1 ? dvbdLeftToRight : dvbdRightToLeft;
+                What += " para " + std::to_string(i) + (k == 1 ? " ltr" : " rtl");
+            }
+        TCustomDVData& doc = *View->DVData();
+        const int word = 90000 + pick(1000);
+        if (pick(2) == 0) {
+            QImage green(8, 8, QImage::Format_RGB32), red(8, 8, QImage::Format_RGB32);
+            green.fill(qRgb(0, 100, 0));
+            red.fill(qRgb(200, 0, 0));
+            TDVListLevel& level = Sheet.ListStyles().Add().Levels.Add();
+            level.ListType = pick(2) == 0 ? dvlstImageList : dvlstImageListCounter;
+            level.ImageList = DVSharedImageList({green, red}, false, pick(3));
+            level.ImageIndex = pick(2);
+            doc.AddItem(QString(), std::make_unique<TDVMarkerItemInfo>(&doc, Sheet.ListStyles().Count() - 1, 0, 1, false));
+            doc.AddNL(QStringLiteral(" n%1").arg(word), 0, -1);
+            What += " image list level";
+        }
+        if (pick(2) == 0) {
+            doc.AddNL(QStringLiteral("n%1 ").arg(word + 1), 0, 0);
+            auto seq = std::make_unique<TDVSeqItemInfo>(&doc, QStringLiteral("w"), dvseqDecimal, -1, 1, false);
+            seq->ParaNo = -1;
+            doc.AddItem(QString(), std::move(seq));
+            auto label = std::make_unique<TDVLabelItemInfo>(&doc, -1, QStringLiteral("L"));
+            label->ParaNo = -1;
+            doc.AddItem(QString(), std::move(label));
+            doc.AddNL(QStringLiteral(" n%1").arg(word + 2), 0, -1);
+            What += " fields without a text style";
+        }
     }
 
     static constexpr TDVFOptions DvfOptions{dvfoSaveTextStyles, dvfoSaveParaStyles, dvfoSavePicturesBody};
@@ -1072,15 +1120,10 @@ TEST_F(ReaderNumbersTest, DocumentXmlPicturesThatCannotBeDecodedLeaveEveryWordPr
         TNumberWords words;
         QByteArray bullets, documentAttributes;
         int bulletCount = 1, undecodable = 0;
-        // DVF keeps the pictures of hotspots, bullets and picture lists only by the number of a
-        // picture list the program gives it when it reads: half the documents hold none of them
-        // and are written back.
-        const bool writeBack = seed % 2 == 0;
-        static constexpr int writtenBackKinds[] = {0, 1, 4, 6, 7, 8};
         for (int i = 0; i < 6; ++i) {
             const bool asJpeg = pick(2) == 0;
             const int kinds = documentAttributes.isEmpty() ? 0 : 1;
-            const int kind = writeBack ? writtenBackKinds[pick(6 - kinds)] : pick(9 - kinds);
+            const int kind = pick(9 - kinds);
             // Hotspots, bullets, picture lists and the document's background hold bitmaps.
             const bool bitmapOnly = kind == 2 || kind == 3 || kind == 5 || kind == 8;
             const bool jpegData = asJpeg && !bitmapOnly;
@@ -1122,8 +1165,6 @@ TEST_F(ReaderNumbersTest, DocumentXmlPicturesThatCannotBeDecodedLeaveEveryWordPr
             EXPECT_TRUE(message.contains(place)) << message.toStdString();
         for (const std::string& problem : PrintProblems(words, QStringLiteral("damaged_pictures_%1").arg(seed)))
             ADD_FAILURE() << problem;
-        if (!writeBack)
-            continue;
         for (const std::string& problem : WriteBackProblems())
             ADD_FAILURE() << problem;
     }
@@ -1211,10 +1252,12 @@ TEST_F(ReaderNumbersTest, RtfNumbersPrintEveryWordOrAreRefused)
 }
 
 // Every writer writes only what its reader takes: documents of random numbers of each reader, each
-// number at one of the values tried above or at any value it may have, and the RTF inputs of the
-// fuzzing seeds, read with their styles added as needed, written as document XML, DVF and RTF and
-// read back by each writer's reader, with the same words (and document XML and DVF written again
-// the same). PELMAR_WRITER_SEEDS=first:count makes other documents.
+// number at one of the values tried above or at any value it may have, with paragraphs of either
+// reading direction, a list level that numbers with an image list and fields without a text style
+// added, and the RTF inputs of the fuzzing seeds, read with their styles added as needed, written
+// as document XML, DVF and RTF and read back by each writer's reader, with the same words in
+// paragraphs of the same direction (and document XML and DVF written again the same).
+// PELMAR_WRITER_SEEDS=first:count makes other documents.
 TEST_F(ReaderNumbersTest, EveryWriterWritesWhatItsReaderTakes)
 {
     View->DVFOptions = DvfOptions;
@@ -1225,10 +1268,7 @@ TEST_F(ReaderNumbersTest, EveryWriterWritesWhatItsReaderTakes)
         for (const std::string& problem : WriteBackProblems())
             ADD_FAILURE() << What << ": " << problem;
     };
-    // DVF keeps a bullet's pictures only by the number of a picture list the program gives it when
-    // it reads, which the bullets of document XML have not.
-    std::vector<TXmlNumber> xmlNumbers = XmlNumbers();
-    std::erase_if(xmlNumbers, [](const TXmlNumber& N) { return QByteArray(N.Element) == "bullet"; });
+    const std::vector<TXmlNumber> xmlNumbers = XmlNumbers();
     const std::vector<TDvfNumber> dvfNumbers = DvfNumbers();
     const std::vector<QByteArray> rtfWords = RtfPropertyWords();
     constexpr int NumbersPerDocument = 12;
@@ -1304,6 +1344,7 @@ TEST_F(ReaderNumbersTest, EveryWriterWritesWhatItsReaderTakes)
             break;
         }
         }
+        AddReadersKinds(random, what);
         expectSound(what);
     }
 

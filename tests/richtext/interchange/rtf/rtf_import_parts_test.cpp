@@ -442,6 +442,36 @@ TEST_F(RtfImportTest, LibreOfficeFilesKeepTheirText)
     }
 }
 
+// LibreOffice's RTF of our right-to-left paragraphs, those a picture opens or ends too: each reads
+// back in the direction LibreOffice writes for it (it writes every paragraph's direction).
+TEST_F(RtfImportTest, LibreOfficeRightToLeftParagraphs)
+{
+    QFile file(QStringLiteral(PELMAR_SOURCE_DIR "/fuzz/corpus/rtf_reader/libreoffice_ours_right_to_left.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    for (const TDVReaderStyleMode mode : {dvrsAddIfNeeded, dvrsUseClosest}) {
+        SCOPED_TRACE(mode == dvrsAddIfNeeded ? "styles added" : "closest styles");
+        Props->TextStyleMode = Props->ParaStyleMode = mode;
+        if (mode == dvrsUseClosest) {
+            Sheet.ParaStyles().Add().BiDiMode = dvbdRightToLeft;
+            Sheet.ParaStyles().Add().BiDiMode = dvbdLeftToRight;
+        }
+        Doc.Clear();
+        ASSERT_EQ(Load(rtf), rtf_ec_OK);
+        QString paragraphs;
+        for (int i = 0; i < Doc.ItemCount(); ++i) {
+            const TCustomDVItemInfo* item = Doc.GetItem(i);
+            if (!item->SameAsPrev()) {
+                const TDVBiDiMode direction = Doc.GetParaBiDiMode(item->ParaNo);
+                paragraphs += direction == dvbdRightToLeft ? "|rtl " : direction == dvbdLeftToRight ? "|ltr " : "|";
+            }
+            paragraphs += item->StyleNo >= 0 ? Doc.GetItemTextW(i) : QStringLiteral("<picture>");
+        }
+        EXPECT_EQ(paragraphs.toStdString(), "|rtl right to left|ltr none|rtl <picture>after a picture|rtl <picture>"
+                                            "|ltr left to right|rtl before a picture <picture>");
+    }
+}
+
 // LibreOffice's RTF of our exports: the list numbers and the pictures with their sizes.
 TEST_F(RtfImportTest, LibreOfficeListsAndPictures)
 {

@@ -2,6 +2,7 @@
 
 #include "../written.h"
 
+#include "richtext/model/graphics/graphic.h"
 #include "richtext/model/numbering/note_items.h"
 
 #include "support/office_suite.h"
@@ -186,16 +187,23 @@ std::string NotesOf(const QByteArray& Document)
 }
 
 // The paragraphs of the body of a converted document, each with its text, "[list] " in front of
-// the text of a list paragraph.
+// the text of a list paragraph and "rtl " in front of that of a right-to-left one.
 QStringList ParagraphsOf(const QByteArray& Document)
 {
     QStringList paragraphs;
     QXmlStreamReader xml(Document);
-    int listDepth = 0, paragraphDepth = 0, noteDepth = 0;
+    int listDepth = 0, paragraphDepth = 0, noteDepth = 0, frameDepth = 0;
     bool inBody = false;
+    // The automatic styles that set a right-to-left writing mode.
+    std::map<QString, bool> rightToLeft;
+    QString style;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (xml.name() == u"style")
+                style = xml.attributes().value(QLatin1String("style:name")).toString();
+            else if (xml.name() == u"paragraph-properties")
+                rightToLeft[style] = xml.attributes().value(QLatin1String("style:writing-mode")) == u"rl-tb";
             inBody = inBody || xml.name() == u"body";
             if (!inBody)
                 break;
@@ -203,8 +211,11 @@ QStringList ParagraphsOf(const QByteArray& Document)
                 ++listDepth;
             else if (xml.name() == u"note")
                 ++noteDepth;
+            else if (xml.name() == u"frame")
+                ++frameDepth;
             else if ((xml.name() == u"p" || xml.name() == u"h") && noteDepth == 0 && paragraphDepth++ == 0)
-                paragraphs << (listDepth > 0 ? QStringLiteral("[list] ") : QString());
+                paragraphs << (listDepth > 0 ? QStringLiteral("[list] ") : QString())
+                        + (rightToLeft[xml.attributes().value(QLatin1String("text:style-name")).toString()] ? QStringLiteral("rtl ") : QString());
             else if (xml.name() == u"s" && paragraphDepth > 0 && noteDepth == 0)
                 paragraphs.back() += u' ';
             break;
@@ -215,11 +226,14 @@ QStringList ParagraphsOf(const QByteArray& Document)
                 --listDepth;
             else if (xml.name() == u"note")
                 --noteDepth;
+            else if (xml.name() == u"frame")
+                --frameDepth;
             else if ((xml.name() == u"p" || xml.name() == u"h") && noteDepth == 0)
                 --paragraphDepth;
             break;
         case QXmlStreamReader::Characters:
-            if (paragraphDepth > 0 && noteDepth == 0)
+            // A picture's data is no text of its paragraph.
+            if (paragraphDepth > 0 && noteDepth == 0 && frameDepth == 0)
                 paragraphs.back() += xml.text();
             break;
         default:
@@ -293,6 +307,28 @@ TEST(RtfFiles, OfficeSuiteReadsNotesWithBlanksPageBreaksAndLines)
     EXPECT_EQ(ParagraphsOf(documents["breaks"]),
         (QStringList{"Before", "[list] one", "After a page break", "", "After the line", "[list] two", "",
             "After a line on a new page", ""}));
+}
+
+// The office suite's word processor reads right-to-left paragraphs right to left: one of text, one
+// that a picture opens and one that a picture ends (the picture written left to right inside it),
+// with a left-to-right paragraph between them.
+TEST(RtfFiles, OfficeSuiteReadsRightToLeftParagraphsRightToLeft)
+{
+    const QString office = OfficeSuiteProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the RTF files were not opened by a reader";
+    TTempDir dir;
+    TRtfDocument d;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    d.Para(QStringLiteral("right to left"), tsNormal, psRightToLeft);
+    d.Para(QStringLiteral("left to right"));
+    d.Doc.AddPictureEx("picture", std::make_unique<TDVBitmapGraphic>(image), psRightToLeft, dvvaBaseline);
+    d.Run(QStringLiteral("after a picture"), tsNormal);
+    d.Para(QStringLiteral("before a picture"), tsNormal, psRightToLeft);
+    d.Doc.AddPictureEx("picture", std::make_unique<TDVBitmapGraphic>(image), -1, dvvaBaseline);
+    EXPECT_EQ(ParagraphsOf(OfficeDocuments(office, dir, {{"directions", d.Rtf(DVDefaultRTFOptions)}})["directions"]),
+        (QStringList{"rtl right to left", "left to right", "rtl after a picture", "rtl before a picture"}));
 }
 
 // Writes every sample as an RTF file into the folder that PELMAR_RTF_SEED_DIR names: the seeds of
