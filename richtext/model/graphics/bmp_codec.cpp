@@ -238,10 +238,23 @@ QImage DecodeDIB(const TReader& r, long long pixelOffset)
             }
         }
     }
-    // Plain 32-bit pixels whose fourth byte is never set are opaque.
-    if (image.format() == QImage::Format_ARGB32 && !anyAlpha)
+    // Plain 32-bit pixels whose fourth byte is never set are opaque; a header of the later kinds that
+    // names an alpha mask means what it says, so that a wholly transparent picture stays so.
+    const bool alphaNamed = h.HeaderSize >= 108 && h.Masks[3] != 0;
+    if (image.format() == QImage::Format_ARGB32 && !anyAlpha && !alphaNamed)
         return image.convertToFormat(QImage::Format_RGB32);
     return image;
+}
+
+bool WhollyTransparent(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(s[x]) != 0)
+                return false;
+    }
+    return true;
 }
 
 void Put16(QByteArray& b, int offset, std::uint16_t v)
@@ -309,21 +322,32 @@ QByteArray DVWriteBMP(const QImage& Image)
     const QImage source = Image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int w = source.width(), h = source.height();
     const int stride = DVBMPBytesPerScanLine(source);
-    const int headers = DVBMPFileHeaderSize + 40;
+    // Every reader takes 32-bit pixels of the plain header whose fourth byte is never set for
+    // opaque ones, so a wholly transparent picture names its alpha mask in the longer header.
+    const bool transparent = alpha && WhollyTransparent(source);
+    const int infoSize = transparent ? 108 : 40;
+    const int headers = DVBMPFileHeaderSize + infoSize;
     QByteArray b(headers + qsizetype(stride) * h, '\0');
     b[0] = 'B';
     b[1] = 'M';
     Put32(b, 2, std::uint32_t(b.size()));
     Put32(b, 10, headers);
-    Put32(b, 14, 40);
+    Put32(b, 14, std::uint32_t(infoSize));
     Put32(b, 18, std::uint32_t(w));
     Put32(b, 22, std::uint32_t(h));
     Put16(b, 26, 1);
     Put16(b, 28, alpha ? 32 : 24);
-    Put32(b, 30, BI_RGB);
+    Put32(b, 30, transparent ? BI_BITFIELDS : BI_RGB);
     Put32(b, 34, std::uint32_t(stride) * std::uint32_t(h));
     Put32(b, 38, std::uint32_t(std::max(0, source.dotsPerMeterX())));
     Put32(b, 42, std::uint32_t(std::max(0, source.dotsPerMeterY())));
+    if (transparent) {
+        Put32(b, 54, 0x00FF0000);
+        Put32(b, 58, 0x0000FF00);
+        Put32(b, 62, 0x000000FF);
+        Put32(b, 66, 0xFF000000);
+        Put32(b, 70, 0x73524742); // the colours are sRGB ("sRGB" read backwards)
+    }
     for (int y = 0; y < h; ++y) {
         const auto* s = reinterpret_cast<const QRgb*>(source.constScanLine(h - 1 - y));
         auto* d = reinterpret_cast<unsigned char*>(b.data()) + headers + qsizetype(stride) * y;

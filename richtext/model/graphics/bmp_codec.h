@@ -42,7 +42,8 @@ QImage DVReadBMP(const QByteArray& Data);
 QImage DVReadDIB(const QByteArray& Data, long long PixelOffset = 0);
 
 // The BMP file of an image: 24 bits per pixel for opaque images, 32 (BGRA) for images with alpha;
-// rows bottom-up, each padded to 4 bytes. A null image gives an empty array.
+// rows bottom-up, each padded to 4 bytes; a wholly transparent image names its alpha mask in the
+// 108-byte header, which DVReadBMP then honours. A null image gives an empty array.
 QByteArray DVWriteBMP(const QImage& Image);
 // The distance in bytes between two rows of what DVWriteBMP writes for the image.
 int DVBMPBytesPerScanLine(const QImage& Image);

@@ -221,17 +221,23 @@ TEST_F(WriterRoundTripTest, ImageListLevelsKeepTheirPictures)
 TEST_F(WriterRoundTripTest, BulletsAndHotspotsKeepTheirPictures)
 {
     const QByteArray green = BitmapHex(4, 4, qRgb(0, 100, 0)), red = BitmapHex(4, 4, qRgb(200, 0, 0));
-    LoadXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?><dvxml><bullets><img>" + green + "</img><img>" + red
-        + "</img></bullets><document><utext>a</utext><bullet br=\"0\" img=\"1\" /><hotspot br=\"0\" img=\"" + green
-        + "\" hotimg=\"" + red + "\" /><bullet br=\"0\" img=\"0\" /></document></dvxml>");
-    ASSERT_EQ(Outline(), "\nP \"a\" <-6> <-4> <-6>");
-    for (const std::string& change : ChangesThroughEveryWriter())
-        ADD_FAILURE() << change;
-    ASSERT_EQ(Outline(), "\nP \"a\" <-6> <-4> <-6>");
+    // A picture of one colour, which the colour of its corner masks whole.
+    QImage oneColour(4, 4, QImage::Format_RGB32);
+    oneColour.fill(qRgb(0, 100, 0));
+    LoadXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?><dvxml><bullets><img>" + green + "</img><img>" + red + "</img><img>"
+        + DVFBytesToHex(DVWriteBMP(oneColour)) + "</img></bullets><document><utext>a</utext><bullet br=\"0\" img=\"1\" />"
+        + "<hotspot br=\"0\" img=\"" + green + "\" hotimg=\"" + red + "\" /><bullet br=\"0\" img=\"0\" />"
+        + "<bullet br=\"0\" img=\"2\" /></document></dvxml>");
+    ASSERT_EQ(Outline(), "\nP \"a\" <-6> <-4> <-6> <-6>");
     const auto shown = [&](int ItemNo, bool Hot) {
         const auto& bullet = dynamic_cast<const TDVBulletItemInfo&>(*Data().GetItem(ItemNo));
         return bullet.ImageList->Image(bullet.GetImageIndex(Hot)).pixel(1, 1);
     };
+    ASSERT_EQ(qAlpha(shown(4, false)), 0);
+    for (const std::string& change : ChangesThroughEveryWriter())
+        ADD_FAILURE() << change;
+    ASSERT_EQ(Outline(), "\nP \"a\" <-6> <-4> <-6> <-6>");
+    EXPECT_EQ(qAlpha(shown(4, false)), 0) << "the masked picture";
     EXPECT_EQ(shown(1, false), qRgb(200, 0, 0));
     EXPECT_EQ(shown(2, false), qRgb(0, 100, 0));
     EXPECT_EQ(shown(2, true), qRgb(200, 0, 0));

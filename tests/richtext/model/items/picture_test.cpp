@@ -354,6 +354,46 @@ TEST(Pictures, BitmapsWrittenByUsAreReadByQt)
     }
 }
 
+// A picture with alpha reads back with its alpha, a wholly transparent one too (its file names the
+// alpha mask, which Qt reads as well), where 32-bit pixels of the plain header whose fourth byte is
+// never set, as other programs write them, still read as opaque.
+TEST(Pictures, BitmapsKeepTheirAlphaAWhollyTransparentOneToo)
+{
+    const auto filled = [](int Width, int Height, QRgb Color) {
+        QImage image(Width, Height, QImage::Format_ARGB32);
+        image.fill(Color);
+        return image;
+    };
+    QImage mixed = filled(5, 3, qRgba(0, 100, 0, 0));
+    mixed.setPixel(2, 1, qRgba(200, 10, 20, 128));
+    const struct
+    {
+        const char* What;
+        QImage Image;
+        int HeaderSize;
+    } cases[] = {
+        {"wholly transparent", filled(16, 16, qRgba(0, 100, 0, 0)), 108},
+        {"one pixel, transparent", filled(1, 1, qRgba(255, 255, 255, 0)), 108},
+        {"partly transparent", mixed, 40},
+        {"opaque with an alpha channel", filled(3, 2, qRgba(1, 2, 3, 255)), 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray bytes = DVWriteBMP(c.Image);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 14), quint32(c.HeaderSize));
+        EXPECT_EQ(bytes.size(), DVBMPFileHeaderSize + c.HeaderSize + DVBMPBytesPerScanLine(c.Image) * c.Image.height());
+        EXPECT_EQ(DVReadBMP(bytes).convertToFormat(QImage::Format_ARGB32), c.Image);
+        if (c.HeaderSize == 108)
+            EXPECT_EQ(QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_ARGB32).pixel(0, 0), c.Image.pixel(0, 0));
+    }
+    // Another program's plain 32-bit file, every fourth byte 0: opaque.
+    QByteArray plain = DVWriteBMP(mixed);
+    plain[54 + 20 * 1 + 4 * 2 + 3] = 0; // pixel (2, 1): the rows, 20 bytes each, are stored bottom-up
+    const QImage read = DVReadBMP(plain);
+    EXPECT_FALSE(read.hasAlphaChannel());
+    EXPECT_EQ(read.pixel(0, 0), qRgb(0, 100, 0));
+}
+
 // JPEG pictures keep their bytes; a bitmap taken into a JPEG graphic is encoded; icons come
 // through Qt; metafiles are kept as bytes and shown as the invalid mark.
 TEST(Pictures, GraphicFamilyKeepsItsStreamForms)
