@@ -383,8 +383,9 @@ TEST(Pictures, BitmapsKeepTheirAlphaAWhollyTransparentOneToo)
         EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 14), quint32(c.HeaderSize));
         EXPECT_EQ(bytes.size(), DVBMPFileHeaderSize + c.HeaderSize + DVBMPBytesPerScanLine(c.Image) * c.Image.height());
         EXPECT_EQ(DVReadBMP(bytes).convertToFormat(QImage::Format_ARGB32), c.Image);
-        if (c.HeaderSize == 108)
+        if (c.HeaderSize == 108) {
             EXPECT_EQ(QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_ARGB32).pixel(0, 0), c.Image.pixel(0, 0));
+        }
     }
     // Another program's plain 32-bit file, every fourth byte 0: opaque.
     QByteArray plain = DVWriteBMP(mixed);
