@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray FileBytes(const QString& FileName)
+QByteArray FileBytesOrUnreadable(const QString& FileName)
 {
     QFile file(FileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
@@ -46,7 +46,7 @@ TEST(FullDiskSaves, EveryFileFormAnswersFalseAndKeepsTheFileItWasToReplace)
         SCOPED_TRACE(form.Name);
         const QString file = full.FilePath(form.Name);
         EXPECT_FALSE(form.Save(file));
-        EXPECT_EQ(FileBytes(file), "previous");
+        EXPECT_EQ(FileBytesOrUnreadable(file), "previous");
     }
     EXPECT_EQ(full.Files(), (QStringList{"doc.dvf", "doc.html", "doc.rtf", "doc.txt"}));
 }
