@@ -95,8 +95,14 @@ void TDVTableInplaceEdit::Close()
         return;
     // The steps of the cell's history that were asked are done before the history goes back to the
     // host; one that fails does not keep the editor open.
+    // So are the undos and redos this editor posted to itself to run once a cell editor open
+    // inside it is closed (undos first: a pending pair of an undo and a redo comes to the same).
     if (!FClearing)
-        Guarded("Undoing in the closing cell editor", [&] { RunAskedHistorySteps(true); });
+        Guarded("Undoing in the closing cell editor", [&] {
+            RunAskedHistorySteps(true);
+            QCoreApplication::sendPostedEvents(this, TDVEditorUndoEvent::EventType());
+            QCoreApplication::sendPostedEvents(this, TDVEditorRedoEvent::EventType());
+        });
     Closing = true;
     {
         if (auto* nested = dynamic_cast<TDVTableInplaceEdit*>(InplaceEditor()); nested && FClearing)

@@ -147,4 +147,72 @@ TEST_F(CellEditorTest, AStepOfACellsHistoryIsDoneHoweverItsEditorIsClosed)
     }
 }
 
+
+// A letter typed in a cell of the table nested in cell (0, 0), then another cell of that table
+// opened: the outer cell editor holds the letter's step, and the inner one open in it has no step
+// of its own, so an undo (redo) asked there is posted to the outer editor, to run once it has
+// closed the inner one. The outer editor is closed before the event loop ran that: by the program,
+// or by a click in the host away from the table. The undo takes the letter back all the same, and
+// the redo puts it back.
+TEST_F(CellEditorTest, AnUndoPostedPastAnInnerCellEditorIsDoneHoweverTheOuterEditorIsClosed)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Close;
+    } cases[] = {
+        {"the program", [&] { Table().CloseInplaceEditor(true); }},
+        {"a click in the host", [&] {
+            int left = 0, top = 0;
+            Data().GetItemClientCoords(0, left, top);
+            Click(QPoint(left + 3, top + 3), 200000);
+        }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Nested);
+        Edit->ClearUndo();
+        const QByteArray before = DVF();
+        auto* inner = dynamic_cast<TDVTableItemInfo*>(table.Cells(0, 0)->GetItem(table.Cells(0, 0)->ItemCount() - 1));
+        ASSERT_NE(inner, nullptr);
+        const auto settle = [] {
+            for (int i = 0; i < 6; ++i)
+                QApplication::processEvents();
+        };
+        // The letter, and the inner editor moved on: its history folds into the outer editor's.
+        inner->EditCell(0, 0);
+        ASSERT_NE(inner->InplaceEditor(), nullptr);
+        inner->InplaceEditor()->InsertText(QStringLiteral("x"));
+        inner->EditCell(1, 1);
+        settle();
+        const QByteArray typed = DVF();
+        ASSERT_NE(typed, before);
+        ASSERT_NE(Edit->UndoAction(), dvutNone);
+
+        Edit->Undo();
+        c.Close();
+        settle();
+        table.CloseInplaceEditor(true);
+        EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undone";
+
+        // The redo the same way: redone and undone again with the editors left open, the letter's
+        // redo is the outer editor's once the inner one moves on to another cell.
+        Edit->Redo();
+        settle();
+        table.CloseInplaceEditor(true);
+        ASSERT_EQ(DVF().toStdString(), typed.toStdString());
+        Edit->Undo();
+        settle();
+        ASSERT_NE(inner->InplaceEditor(), nullptr);
+        inner->EditCell(1, 1);
+        settle();
+        ASSERT_NE(Edit->RedoAction(), dvutNone);
+        Edit->Redo();
+        c.Close();
+        settle();
+        table.CloseInplaceEditor(true);
+        EXPECT_EQ(DVF().toStdString(), typed.toStdString()) << "redone";
+    }
+}
+
 } // namespace
