@@ -147,7 +147,6 @@ TEST_F(CellEditorTest, AStepOfACellsHistoryIsDoneHoweverItsEditorIsClosed)
     }
 }
 
-
 // A letter typed in a cell of the table nested in cell (0, 0), then another cell of that table
 // opened: the outer cell editor holds the letter's step, and the inner one open in it has no step
 // of its own, so an undo (redo) asked there is posted to the outer editor, to run once it has
