@@ -150,22 +150,32 @@ TEST_F(CellEditorTest, AStepOfACellsHistoryIsDoneHoweverItsEditorIsClosed)
 // A letter typed in a cell of the table nested in cell (0, 0), then another cell of that table
 // opened: the outer cell editor holds the letter's step, and the inner one open in it has no step
 // of its own, so an undo (redo) asked there is posted to the outer editor, to run once it has
-// closed the inner one. The outer editor is closed before the event loop ran that: by the program,
-// or by a click in the host away from the table. The undo takes the letter back all the same, and
-// the redo puts it back.
+// closed the inner one (asked from the host, or by Ctrl+Z pressed in the outer editor). The outer
+// editor is closed before the event loop ran that: by the program, or by a click in the host away
+// from the table. The undo takes the letter back all the same, and the redo puts it back.
 TEST_F(CellEditorTest, AnUndoPostedPastAnInnerCellEditorIsDoneHoweverTheOuterEditorIsClosed)
 {
+    const auto fromHost = [&](bool Redo) { Redo ? Edit->Redo() : Edit->Undo(); };
+    const auto byKey = [&](bool Redo) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+            QStringLiteral("\x1a"));
+        QApplication::sendEvent(CellEditor(), &press);
+    };
+    const auto byProgram = [&] { Table().CloseInplaceEditor(true); };
+    const auto byClick = [&] {
+        int left = 0, top = 0;
+        Data().GetItemClientCoords(0, left, top);
+        Click(QPoint(left + 3, top + 3), 200000);
+    };
     const struct
     {
         const char* Name;
+        std::function<void(bool Redo)> Ask;
         std::function<void()> Close;
     } cases[] = {
-        {"the program", [&] { Table().CloseInplaceEditor(true); }},
-        {"a click in the host", [&] {
-            int left = 0, top = 0;
-            Data().GetItemClientCoords(0, left, top);
-            Click(QPoint(left + 3, top + 3), 200000);
-        }},
+        {"from the host, closed by the program", fromHost, byProgram},
+        {"from the host, closed by a click in the host", fromHost, byClick},
+        {"by the key, closed by the program", byKey, byProgram},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -188,7 +198,7 @@ TEST_F(CellEditorTest, AnUndoPostedPastAnInnerCellEditorIsDoneHoweverTheOuterEdi
         ASSERT_NE(typed, before);
         ASSERT_NE(Edit->UndoAction(), dvutNone);
 
-        Edit->Undo();
+        c.Ask(false);
         c.Close();
         settle();
         table.CloseInplaceEditor(true);
@@ -206,7 +216,7 @@ TEST_F(CellEditorTest, AnUndoPostedPastAnInnerCellEditorIsDoneHoweverTheOuterEdi
         inner->EditCell(1, 1);
         settle();
         ASSERT_NE(Edit->RedoAction(), dvutNone);
-        Edit->Redo();
+        c.Ask(true);
         c.Close();
         settle();
         table.CloseInplaceEditor(true);
