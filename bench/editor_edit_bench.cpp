@@ -724,26 +724,32 @@ TKeyToPaintTimes TimeCellKeysToPaint(int Count, int TableNo, int Keys)
 // on both sides the typed line wraps where the window ends, as a user's text does.
 const QString TypedText = QStringLiteral("some typed words ");
 
-// The key of character n of TypedText, sent to Target as the window system sends it.
-void SendTypedKey(QWidget& Target, int n)
+// What the keys type: words and spaces, or one word growing a letter a key (wider than the window
+// after some 80 keys, so that on our side it is cut across lines and on Qt's it runs past the edge).
+enum class TTyped { Words, OneWord };
+
+// The key of character n of TypedText (of the growing word: a "w"), sent to Target as the window
+// system sends it.
+void SendTypedKey(QWidget& Target, int n, TTyped Typed = TTyped::Words)
 {
-    const QChar ch = TypedText[n % TypedText.size()];
+    const QChar ch = Typed == TTyped::OneWord ? QLatin1Char('w') : TypedText[n % TypedText.size()];
     TBench::SendKey(Target, ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (ch.unicode() - 'a'), QString(ch));
 }
 
 // One of our keys to the end of the window's next paint, a function of its own so that its
 // instructions are counted alone: valgrind --tool=callgrind --toggle-collect='*OursKeyToPaint*'
 // bench/bench_editor_edit 1 - keypaint 1000 (and 16000).
-[[gnu::noinline]] void OursKeyToPaint(TDocViewEdit& Edit, int n)
+[[gnu::noinline]] void OursKeyToPaint(TDocViewEdit& Edit, int n, TTyped Typed)
 {
-    SendTypedKey(Edit, n);
+    SendTypedKey(Edit, n, Typed);
     QApplication::processEvents();
 }
 
-// The characters of TypedText typed at the end of paragraph Paragraph of Count numbered paragraphs
-// with fields, Keys keys each to the end of the window's next paint, each side typing in its active
-// window (a first key, untimed, brings the caret into view): ms per key, ours and Qt's.
-std::pair<double, double> TimeKeysToPaint(int Count, int Paragraph, int Keys)
+// The characters of TypedText (or a growing word) typed at the end of paragraph Paragraph of Count
+// numbered paragraphs with fields, Keys keys each to the end of the window's next paint, each side
+// typing in its active window (a first key, a space, untimed, brings the caret into view): ms per
+// key, ours and Qt's.
+std::pair<double, double> TimeKeysToPaint(int Count, int Paragraph, int Keys, TTyped Typed)
 {
     TNumberedDocument doc(Count);
     TDVEditDVData& data = *doc.Edit.EditDVData();
@@ -755,7 +761,7 @@ std::pair<double, double> TimeKeysToPaint(int Count, int Paragraph, int Keys)
     QApplication::processEvents();
     const double ours = Milliseconds([&] {
         for (int i = 0; i < Keys; ++i)
-            OursKeyToPaint(doc.Edit, i);
+            OursKeyToPaint(doc.Edit, i, Typed);
     }) / Keys;
     QApplication::setActiveWindow(&doc.Peer);
     doc.Peer.setFocus();
@@ -766,7 +772,7 @@ std::pair<double, double> TimeKeysToPaint(int Count, int Paragraph, int Keys)
     QApplication::processEvents();
     const double qt = Milliseconds([&] {
         for (int i = 0; i < Keys; ++i) {
-            SendTypedKey(doc.Peer, i);
+            SendTypedKey(doc.Peer, i, Typed);
             QApplication::processEvents();
         }
     }) / Keys;
@@ -855,20 +861,23 @@ int main(int argc, char** argv)
     // window's next paint: ours ahead of QTextEdit at every place and length.
     if (runs("keypaint")) {
         constexpr int Keys = 200;
-        std::printf("%d characters of words typed at the end of the first, the middle and the last of N numbered "
-                    "paragraphs with fields, per key to the end of the window's next paint (ms):\n", Keys);
-        for (const int count : {1000, 4000, 16000}) {
-            if (OnlyCount > 0 && count != OnlyCount)
-                continue;
-            std::printf("  N %5d:", count);
-            bool ahead = true;
-            for (const int paragraph : {0, count / 2, count - 1}) {
-                const auto [ours, qt] = TimeKeysToPaint(count, paragraph, Keys);
-                ahead = ahead && ours <= qt;
-                std::printf(" %s ours %.3f, Qt %.3f (%.2f x Qt);", paragraph == 0 ? "first" : paragraph == count - 1 ? "last" : "middle",
-                    ours, qt, qt / ours);
+        for (const TTyped typed : {TTyped::Words, TTyped::OneWord}) {
+            std::printf("%d characters of %s typed at the end of the first, the middle and the last of N numbered "
+                        "paragraphs with fields, per key to the end of the window's next paint (ms):\n", Keys,
+                typed == TTyped::Words ? "words" : "one word growing past the window's width");
+            for (const int count : {1000, 4000, 16000}) {
+                if (OnlyCount > 0 && count != OnlyCount)
+                    continue;
+                std::printf("  N %5d:", count);
+                bool ahead = true;
+                for (const int paragraph : {0, count / 2, count - 1}) {
+                    const auto [ours, qt] = TimeKeysToPaint(count, paragraph, Keys, typed);
+                    ahead = ahead && ours <= qt;
+                    std::printf(" %s ours %.3f, Qt %.3f (%.2f x Qt);",
+                        paragraph == 0 ? "first" : paragraph == count - 1 ? "last" : "middle", ours, qt, qt / ours);
+                }
+                std::printf("%s\n", ahead ? "" : "  (goal missed)");
             }
-            std::printf("%s\n", ahead ? "" : "  (goal missed)");
         }
     }
 

@@ -1,8 +1,9 @@
 #include "platform/print_devices.h"
 
+#include "platform/pdf_file_job.h"
+
 #include <QFile>
 #include <QPageLayout>
-#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QtPrintSupport/private/qcups_p.h>
 #include <QtPrintSupport/private/qprintdevice_p.h>
@@ -10,12 +11,7 @@
 #include <QtPrintSupport/qpa/qplatformprintersupport.h>
 #include <QtPrintSupport/qpa/qplatformprintplugin.h>
 
-#include <cerrno>
 #include <cmath>
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,9 +21,6 @@ QList<QPageSize> StandardPageSizes()
     return {QPageSize(QPageSize::A3), QPageSize(QPageSize::A4), QPageSize(QPageSize::A5), QPageSize(QPageSize::B5),
         QPageSize(QPageSize::Letter), QPageSize(QPageSize::Legal), QPageSize(QPageSize::Executive)};
 }
-
-// Appended to the name of a file being printed until the job ends.
-const QString PartialSuffix = QStringLiteral(".part");
 
 // A queue's input slots and its default one; a PDF file's (empty name) the one the toolkit gives
 // a printer that names none.
@@ -52,87 +45,6 @@ TPrinterSources ReadPaperSources(const QString& Printer)
 }
 
 } // namespace
-
-// One job to a PDF file: its writer and the file it writes into.
-class TPdfFileJob
-{
-public:
-    // The bytes of a job written into its file in blocks. The first write the system refuses ends
-    // the writing and keeps its error code; the file is forced to the disk when the job ends.
-    class TFileSink : public QIODevice
-    {
-    public:
-        ~TFileSink() override
-        {
-            if (FHandle >= 0)
-                ::close(FHandle);
-        }
-
-        // Creates (or empties) the file; false with Error() set when the system refuses it.
-        bool Create(const QString& FileName)
-        {
-            FHandle = ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (FHandle < 0) {
-                FError = errno;
-                return false;
-            }
-            return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        }
-        // The error code of the first write refused (0: none).
-        int Error() const { return FError; }
-        // Writes what is held, forces the file to the disk and closes it; answers Error().
-        int Finish()
-        {
-            WriteHeld();
-            // A file system that cannot force its files to the disk (EINVAL) has them where it keeps them.
-            if (FError == 0 && ::fsync(FHandle) != 0 && errno != EINVAL)
-                FError = errno;
-            if (::close(FHandle) != 0 && FError == 0 && errno != EINTR)
-                FError = errno;
-            FHandle = -1;
-            close();
-            return FError;
-        }
-        bool isSequential() const override { return true; }
-
-    protected:
-        qint64 readData(char*, qint64) override { return -1; }
-        qint64 writeData(const char* Data, qint64 Size) override
-        {
-            FHeld.append(Data, Size);
-            if (FHeld.size() >= BlockBytes)
-                WriteHeld();
-            return FError == 0 ? Size : -1;
-        }
-
-    private:
-        static constexpr qsizetype BlockBytes = 256 * 1024;
-
-        void WriteHeld()
-        {
-            const char* data = FHeld.constData();
-            for (qsizetype left = FHeld.size(); left > 0 && FError == 0;) {
-                const ssize_t written = ::write(FHandle, data, static_cast<size_t>(left));
-                if (written < 0 && errno != EINTR)
-                    FError = errno;
-                if (written > 0) {
-                    data += written;
-                    left -= written;
-                }
-            }
-            FHeld.clear();
-        }
-
-        int FHandle = -1;
-        int FError = 0;
-        QByteArray FHeld;
-    };
-
-    TPdfFileJob() : Writer(&Sink) { }
-
-    TFileSink Sink;
-    QPdfWriter Writer;
-};
 
 QImage DeviceImage(QSize Size, QSize PixelsPerInch)
 {
@@ -269,49 +181,27 @@ QPainter* TQtPrintDevice::BeginDoc(const TPrintJobSettings& Settings)
 
 QPainter* TQtPrintDevice::BeginPdfJob(const TPrintJobSettings& Settings)
 {
-    // A file is written beside its place and put there when the job ends, so that a job that fails
-    // leaves neither a part of a file nor less of the file it was to replace.
-    FPdfJob = std::make_unique<TPdfFileJob>();
-    if (!FPdfJob->Sink.Create(FFileName + PartialSuffix)) {
-        const int error = FPdfJob->Sink.Error();
-        FPdfJob.reset();
-        FFileFailure = {FFileName, error};
-        FFileName.clear();
-        return nullptr;
-    }
-    QPdfWriter& writer = FPdfJob->Writer;
-    writer.setResolution(FPrinter.resolution());
-    writer.setPageLayout(FPrinter.pageLayout());
-    writer.setPdfVersion(FPrinter.pdfVersion());
-    writer.setTitle(Settings.Title);
-    writer.setCreator(FPrinter.creator());
+    FPdfJob = std::make_unique<TPdfFileJob>(FFileName);
     FPainter = std::make_unique<QPainter>();
-    if (!FPainter->begin(&writer) || FPdfJob->Sink.Error() != 0) {
-        const int error = FPdfJob->Sink.Error();
-        if (FPainter->isActive())
-            FPainter->end();
+    if (!FPdfJob->Begin(*FPainter, FPrinter, Settings.Title)) {
         FPainter.reset();
-        if (error != 0)
-            FailFile(error);
-        DropPartialFile();
+        if (FPdfJob->Error() != 0)
+            FailFile(FPdfJob->Error());
+        DropJob();
         return nullptr;
     }
     FPainter->save();
     return FPainter.get();
 }
 
-bool TQtPrintDevice::FailFile(int ErrorCode)
+void TQtPrintDevice::FailFile(int ErrorCode)
 {
     FFileFailure = {FFileName, ErrorCode};
-    return false;
 }
 
-void TQtPrintDevice::DropPartialFile()
+void TQtPrintDevice::DropJob()
 {
     FPdfJob.reset();
-    if (FFileName.isEmpty())
-        return;
-    QFile::remove(FFileName + PartialSuffix);
     FFileName.clear();
 }
 
@@ -323,9 +213,9 @@ QPainter* TQtPrintDevice::NewPage()
     bool isNext = true;
     if (FPdfJob) {
         // The page before is written out now: a file that did not take it fails the job.
-        isNext = FPdfJob->Writer.newPage() && FPdfJob->Sink.Error() == 0;
+        isNext = FPdfJob->NewPage();
         if (!isNext)
-            FailFile(FPdfJob->Sink.Error() != 0 ? FPdfJob->Sink.Error() : EIO);
+            FailFile(FPdfJob->Error());
     } else {
         isNext = FPrinter.newPage();
     }
@@ -339,18 +229,16 @@ bool TQtPrintDevice::EndDoc()
     if (!FPainter)
         return false;
     FPainter->restore();
-    bool ended = FPainter->end();
-    FPainter.reset();
-    if (!FPdfJob)
+    if (!FPdfJob) {
+        const bool ended = FPainter->end();
+        FPainter.reset();
         return ended;
-    const int error = FPdfJob->Sink.Finish();
-    if (error != 0)
-        ended = FailFile(error);
-    // The whole file takes the place of the one it replaces at once.
-    if (ended && ::rename(QFile::encodeName(FFileName + PartialSuffix).constData(),
-                          QFile::encodeName(FFileName).constData()) != 0)
-        ended = FailFile(errno);
-    DropPartialFile();
+    }
+    const bool ended = FPdfJob->End(*FPainter);
+    FPainter.reset();
+    if (!ended && FPdfJob->Error() != 0)
+        FailFile(FPdfJob->Error());
+    DropJob();
     return ended;
 }
 
@@ -365,7 +253,7 @@ void TQtPrintDevice::Abort()
         FPainter->end();
     }
     FPainter.reset();
-    DropPartialFile();
+    DropJob();
 }
 
 // ---- the recording fake ----

@@ -60,10 +60,10 @@ private:
     void FitMargins();
     // Begins a job into the PDF file FFileName (written beside it until it ends).
     QPainter* BeginPdfJob(const TPrintJobSettings& Settings);
-    // Notes that the job's file did not take it; false for the callers' answer.
-    bool FailFile(int ErrorCode);
-    // Removes the file of a job that did not end.
-    void DropPartialFile();
+    // Notes that the job's file did not take it.
+    void FailFile(int ErrorCode);
+    // Lets the job to a file go (the file of one that did not end goes with it).
+    void DropJob();
 
     QPrinter FPrinter;
     // The writer and the file of a job to a PDF file; it goes after the painter on it.

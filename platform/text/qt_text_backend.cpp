@@ -834,6 +834,41 @@ QString ForSymbolFont(const QRawFont& raw, QStringView text)
 
 } // namespace
 
+namespace {
+
+// Draws the glyphs of Glyphs at Origin but those wholly to the left or the right of Clip (with room
+// for any glyph's ink beyond its place: twice the font's size), which the clip would hide: a long
+// line under the narrow strip a sideways scroll uncovers draws a glyph or two. Runs with lines
+// along them are drawn whole, their lines spanning the run.
+void DrawGlyphsBesideClipLeftOut(QPainter& painter, const QPointF& Origin, const QGlyphRun& Glyphs, const QRectF& Clip)
+{
+    const QList<QPointF> positions = Glyphs.positions();
+    const qreal room = 2 * std::max<qreal>(Glyphs.rawFont().pixelSize(), 1);
+    const qreal left = Clip.left() - Origin.x() - room, right = Clip.right() - Origin.x() + room;
+    const auto inside = [&](const QPointF& p) { return p.x() >= left && p.x() <= right; };
+    if (Glyphs.underline() || Glyphs.overline() || Glyphs.strikeOut()
+        || std::all_of(positions.begin(), positions.end(), inside)) {
+        painter.drawGlyphRun(Origin, Glyphs);
+        return;
+    }
+    const QList<quint32> indexes = Glyphs.glyphIndexes();
+    QList<quint32> keptIndexes;
+    QList<QPointF> keptPositions;
+    for (qsizetype i = 0; i < positions.size() && i < indexes.size(); ++i)
+        if (inside(positions[i])) {
+            keptIndexes.append(indexes[i]);
+            keptPositions.append(positions[i]);
+        }
+    if (keptIndexes.isEmpty())
+        return;
+    QGlyphRun kept = Glyphs;
+    kept.setGlyphIndexes(keptIndexes);
+    kept.setPositions(keptPositions);
+    painter.drawGlyphRun(Origin, kept);
+}
+
+} // namespace
+
 TQtTextBackend::TQtTextBackend(bool Hinted)
     : FCache(std::make_unique<TCache>())
 {
@@ -949,7 +984,12 @@ void TQtTextBackend::DrawLayout(QPainter& painter, const TFont&, const QColor& c
     const QPointF origin(topLeft.x(), topLeft.y() + shaped->FontAscent - shaped->Ascent);
     const QPen saved = painter.pen();
     painter.setPen(color);
-    for (const QGlyphRun& glyphs : shaped->Runs)
-        painter.drawGlyphRun(origin, glyphs);
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    for (const QGlyphRun& glyphs : shaped->Runs) {
+        if (clip.isNull())
+            painter.drawGlyphRun(origin, glyphs);
+        else
+            DrawGlyphsBesideClipLeftOut(painter, origin, glyphs, clip);
+    }
     painter.setPen(saved);
 }

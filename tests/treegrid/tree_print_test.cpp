@@ -1,12 +1,19 @@
-// Printing a tree: pages recorded by a target that keeps their pictures, and one real PDF.
+// Printing a tree: pages recorded by a target that keeps their pictures, and real PDFs, on a full disk too.
 #include "data_fixture.h"
 
+#include "platform/printer.h"
+#include "support/full_filesystem.h"
 #include "support/temp_dir.h"
 #include "treegrid/print/print_target.h"
 #include "treegrid/print/printer_target.h"
 
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -147,6 +154,89 @@ TEST(TreePrint, APdfThroughThePrinter)
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
+// The pages pdfinfo reads in a PDF file: 0 when it cannot read the file, -1 when it is not installed.
+int PdfInfoPages(const QString& file)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        return -1;
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {file});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return 0;
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+}
+
+// A tree printed to a PDF file on a full disk fails with the file and the reason, leaves the file
+// it was to replace as it was and nothing beside it; the same printer prints whole documents before
+// and after.
+TEST(TreePrint, APdfOnAFullDiskFailsKeepsTheFormerFileAndTheNextIsWhole)
+{
+    TFullFilesystem full;
+    if (!full.Problem().isEmpty())
+        GTEST_SKIP() << full.Problem().toStdString();
+    // A short tree's document is written out as it ends; a long one's in parts, page by page.
+    TPrintTree shortTree(100);
+    TPrintTree longTree(3000);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    TPrinterTarget target(printer);
+    TTempDir dir;
+    // A whole document, read back as pdfinfo reads it.
+    const auto printWhole = [&](const QString& name) {
+        const QString file = dir.FilePath(name);
+        printer.setOutputFileName(file);
+        longTree.Tree.Print(&target, false);
+        QFile pdf(file);
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.size() << " bytes";
+        EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+        return PdfInfoPages(file);
+    };
+    const int pages = printWhole("before.pdf");
+    if (pages >= 0) {
+        EXPECT_GT(pages, 1);
+    }
+
+    const QString former = full.KeepFile("tree.pdf", "former");
+    struct TCase
+    {
+        const char* Name;
+        qint64 Freed;
+        TPrintTree& Tree;
+    };
+    // Nothing free: no byte is taken. A page more free: the document is refused part of the way.
+    const TCase cases[] = {
+        {"full, a short document", 0, shortTree},
+        {"a page free, a short document", 4096, shortTree},
+        {"two pages free, a long document", 4096, longTree},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Freed > 0)
+            full.Free(c.Freed);
+        printer.setOutputFileName(former);
+        try {
+            c.Tree.Tree.Print(&target, false);
+            ADD_FAILURE() << "the print reported no failure";
+        } catch (const EPrinterError& error) {
+            EXPECT_EQ(error.what(), "Cannot write file \"" + former.toStdString() + "\". No space left on device");
+            EXPECT_EQ(error.Fault, TPrinterFault::FileNotWritten);
+            EXPECT_EQ(error.FileName, former);
+            EXPECT_EQ(error.ErrorCode, ENOSPC);
+        }
+        QFile kept(former);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "former");
+        EXPECT_EQ(full.Files(), QStringList{"tree.pdf"}) << "no part of a file";
+        EXPECT_EQ(c.Tree.Tree.UpdateCount(), 0);
+    }
+
+    EXPECT_EQ(printWhole("after.pdf"), pages);
 }
 
 } // namespace

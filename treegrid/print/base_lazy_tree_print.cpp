@@ -31,7 +31,9 @@ void TBaseLazyTree::Print(ILTPrintTarget* printer, bool printHeader)
     }
 
     printer->BeginDoc();
-    auto endDoc = OnScopeExit([&] { Guarded("Ending the print document", [&] { printer->EndDoc(); }); });
+    // Only after a failure is the document closed quietly: its own end raises, so that a printer that
+    // could not finish its output tells the caller.
+    auto endDoc = OnScopeFail([&] { Guarded("Ending the print document", [&] { printer->EndDoc(); }); });
     // The scale from screen to printer pixels, measured on the tree's font; 1 when a measure is missing.
     const int screenHeight = MeasureCanvas().TextHeight(QStringLiteral("Tj"));
     const int printerHeight = printer->TextHeight(QStringLiteral("Tj"), MeasureCanvas().Font);
@@ -55,4 +57,6 @@ void TBaseLazyTree::Print(ILTPrintTarget* printer, bool printHeader)
                 printer->NewPage();
         }
     }
+    endDoc.Dismiss();
+    printer->EndDoc();
 }

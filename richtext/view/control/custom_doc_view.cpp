@@ -27,6 +27,8 @@ bool DVAutoScrollEnabled = true;
 namespace {
 
 constexpr int ScrollTimerId = 1;
+// A paint's region of more rectangles is painted as its bounds.
+constexpr int MaxClipRects = 8;
 constexpr int AnimationTimerId = 2;
 
 // The auto-scroll step of one axis for a pointer at Coord in a view Size pixels long.
@@ -788,6 +790,11 @@ void TCustomDocView::paintEvent(QPaintEvent* event)
                 r, DT_WORDBREAK);
             return;
         }
+        // A region of a few rectangles (a strip a sideways scroll uncovered and the lines an edit
+        // changed) becomes the canvas's clip: what lies between them is left out of the painting.
+        const QRegion& region = event->region();
+        if (region.rectCount() > 1 && region.rectCount() <= MaxClipRects)
+            canvas.SetClipRegion(region);
         FDVData->PaintBuffered(canvas, event->rect());
         if (OnPaint)
             OnPaint(canvas, false);

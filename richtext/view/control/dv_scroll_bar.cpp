@@ -2,6 +2,8 @@
 
 #include "platform/event_guard.h"
 
+#include <QGuiApplication>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -34,6 +36,21 @@ void TDVScrollBar::paintEvent(QPaintEvent* event)
 {
     Guarded("Scroll bar paint", [&] {
         FPainted = CurrentLook();
-        QScrollBar::paintEvent(event);
+        if (!PaintFromPieces())
+            QScrollBar::paintEvent(event);
     });
+}
+
+bool TDVScrollBar::PaintFromPieces()
+{
+    // A hovered or pressed part is painted by the style as QScrollBar asks it.
+    if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    option.state &= ~QStyle::State_Sunken;
+    QPainter painter(this);
+    return FPieces.Paint(painter, option, *this);
 }

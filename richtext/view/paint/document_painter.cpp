@@ -11,6 +11,7 @@
 #include "richtext/view/format/formatted_data_impl.h"
 #include "richtext/view/format/soft_page_breaks.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,6 +82,10 @@ void TDVDocumentPainter::Run()
     ForgetStyle();
     FSpecial = D.GetOptions().Contains(dvoShowSpecialCharacters) && !R.PrintMode;
     FFocused = D.IsControlFocused();
+    FCullSideways = !R.PrintMode && !R.InplaceOnMainCanvas && R.ExtraXOffs == 0 && R.ExtraYOffs == 0
+        && !FStyle->OnDrawStyleText;
+    if (const QPainter* painter = FCanvas.Handle(); FCullSideways && painter && painter->hasClipping())
+        FDocRegion = painter->clipRegion().translated(FHShift, FVShift);
 
     FindFirst();
     PaintParagraphs();
@@ -326,11 +331,24 @@ void TDVDocumentPainter::PaintItems()
         }
         if (item.GetBoolValueEx(dvbpJump, FStyle))
             D.DoDrawHyperlink(&D, d.ItemNo, QRect(d.Left, d.Top, d.Width, d.Height));
+        if (FCullSideways && OutsideThePainted(d, item))
+            continue;
         if (item.StyleNo < 0)
             PaintNonTextItem(n, d, item);
         else
             PaintTextItem(n, d, item);
     }
+}
+
+bool TDVDocumentPainter::OutsideThePainted(const TDVDrawLineInfo& d, const TCustomDVItemInfo& Item) const
+{
+    if (Item.StyleNo < 0 && Item.GetBoolValue(dvbpFullWidth))
+        return false;
+    const int room = std::max(d.Height, 0);
+    const QRect ink(d.Left - room, d.Top - room, d.Width + 2 * room, d.Height + 2 * room);
+    if (!FDocRegion.isEmpty())
+        return !FDocRegion.intersects(ink);
+    return ink.right() < FDocClip.left() || ink.left() > FDocClip.right();
 }
 
 void TDVDocumentPainter::PaintNonTextItem(int n, const TDVDrawLineInfo& d, TCustomDVItemInfo& Item)

@@ -5,6 +5,7 @@
 #include "richtext/model/styles/style_types.h"
 
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 class TCanvas;
@@ -68,6 +69,10 @@ private:
     bool WrappedLineEnd(int n) const;
     bool IsHover(const TCustomDVItemInfo& Item, bool Jump) const;
     void PaintParagraphMark(int n, const TDVDrawLineInfo& d);
+    // Whether draw item d of Item, with the room its glyphs and a paragraph mark may take beyond its
+    // box (its height) on every side, lies wholly outside what is painted: beside the clip, or
+    // outside the canvas's clip region.
+    bool OutsideThePainted(const TDVDrawLineInfo& d, const TCustomDVItemInfo& Item) const;
     void PaintWordPainters();
     // Applies a text style unless it is applied already for a paragraph of the same direction.
     void ApplyTextStyle(TCanvas& Canvas, int StyleNo, TDVBiDiMode ParaBiDiMode);
@@ -89,6 +94,10 @@ private:
     bool FSpecial = false;
     bool FFocused = false;
     bool FSelectionExists = false;
+    // Items outside what is painted are passed over: a screen's paint without custom text painting.
+    bool FCullSideways = false;
+    // The canvas's clip region in document coordinates, when it has one.
+    QRegion FDocRegion;
     int FFirst = 0;
     int FLast = -1;
     int FLastStyle = -1;

@@ -2,6 +2,7 @@
 #include "tests/richtext/edit/keys/key_fixture.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QScreen>
 #include <QWindow>
 
@@ -231,3 +232,41 @@ TEST_F(ScreenAfterEdit, AKeyBeforeATabWithoutASelectionShowsWhatAFreshPaintShows
 }
 
 } // namespace
+
+// A word typed at the end of the last of forty numbered paragraphs until it is far wider than the
+// window: each key scrolls the focused window sideways, and what the scroll uncovers and the line
+// the key changed are painted apart. Once the events are handled (the scroll bar that comes shows
+// on the next pass) the window shows what a fresh paint shows, focused and not.
+TEST_F(ScreenAfterEdit, AWordGrowingPastTheWindowScrollsItSidewaysAndShowsWhatAFreshPaintShows)
+{
+    Edit->resize(300, 200);
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        Edit->Clear();
+        QStringList lines;
+        for (int p = 0; p < 40; ++p)
+            lines << QStringLiteral("line %1").arg(p);
+        BuildList(lines);
+        if (focused) {
+            Edit->activateWindow();
+            Edit->setFocus();
+        } else {
+            Edit->clearFocus();
+        }
+        const int last = Data().ItemCount() - 1;
+        PlaceCaret(last, Data().GetOffsAfterItem(last));
+        QApplication::processEvents();
+        for (int key = 0; key < 70; ++key) {
+            Type(QStringLiteral("w"));
+            QApplication::processEvents();
+            const QRect stale = Difference(OnScreen(), Fresh());
+            ASSERT_TRUE(stale.isNull()) << "after key " << key << " the screen differs from a fresh paint in "
+                                        << stale.x() << "," << stale.y() << " " << stale.width() << "x"
+                                        << stale.height();
+        }
+        // The caret is followed into view while the editor has the focus.
+        if (focused) {
+            EXPECT_GT(Edit->horizontalScrollBar()->value(), 300);
+        }
+    }
+}

@@ -407,3 +407,75 @@ TEST_F(PaintTest, SoftPageBreaksAreDrawnAtTheLineTheirPageBeginsWith)
         EXPECT_EQ(log, c.Expected);
     }
 }
+
+TEST_F(PaintTest, AStripPaintedAloneShowsWhatTheWholePaintShowsThereAndDrawsOnlyTheTextNearIt)
+{
+    // Short lines and one long one, in both directions, with styles, a picture, a break across the
+    // width, a paragraph background, the paragraph marks shown and a selection over several items.
+    Backend->SetCharWidth(QChar(0x05D2), 20);
+    TParaInfo& rtl = Sheet.ParaStyles().Add();
+    rtl.BiDiMode = dvbdRightToLeft;
+    const int rtlNo = Sheet.ParaStyles().Count() - 1;
+    TParaInfo& shaded = Sheet.ParaStyles().Add();
+    shaded.Background.Color = clAqua;
+    const int shadedNo = Sheet.ParaStyles().Count() - 1;
+    Sheet.TextStyles()[1].Style = TFontStyles{TFontStyle::fsItalic};
+    Doc.AddNL(QStringLiteral("ab cd"), 0, 0);
+    Doc.AddNL(QStringLiteral("ef"), 1, -1);
+    Doc.AddPictureEx("p", PainterGraphic(8, 8), -1, dvvaBaseline);
+    Doc.AddNL(QString::fromUtf8("a ג b"), 0, rtlNo);
+    Doc.AddBreak();
+    Doc.AddNL(QStringLiteral("gh"), 0, shadedNo);
+    Doc.AddNL(QString(18, QLatin1Char('w')), 0, 0);
+    Doc.AddNL(QStringLiteral("ij"), 1, 0);
+    Doc.Options.Include(dvoShowSpecialCharacters);
+    Doc.Format(false);
+    Select(0, 2, 5, 2);
+    const int height = Doc.DocumentHeight();
+    const QImage whole = Paint(QRect(0, 0, Doc.AreaWidth, height));
+    for (const int width : {1, 3, 12})
+        for (int x = 0; x + width <= Doc.AreaWidth; ++x) {
+            const QImage strip = Paint(QRect(x, 0, width, height));
+            ASSERT_EQ(strip, whole.copy(x, 0, width, height)) << "a strip " << width << " wide at " << x;
+        }
+
+    // A strip at the right edge, which only the long line reaches of the left-to-right ones, draws
+    // that line's text; the short lines' text lies wholly to its left and is not drawn.
+    Backend->Runs.clear();
+    Paint(QRect(Doc.AreaWidth - 12, 0, 3, height));
+    QStringList drawn;
+    for (const TRecordingBackend::TRun& run : Backend->Runs)
+        drawn.append(run.Text);
+    EXPECT_TRUE(drawn.contains(QString(18, QLatin1Char('w')))) << drawn.join(QLatin1Char('|')).toStdString();
+    for (const char* shortLine : {"ab cd", "ef", "gh", "ij"})
+        EXPECT_FALSE(drawn.contains(QString::fromLatin1(shortLine))) << shortLine;
+
+    // A clip region of a strip at the right edge and a band across the last line (what a sideways
+    // scroll uncovers and the line a key changed): within it the pixels of the whole paint; the
+    // short lines above the band, between the two, are not drawn.
+    const TDVDrawLineInfo& lastLine = Item(Doc.DrawItems().Count() - 1);
+    const QRegion region = QRegion(Doc.AreaWidth - 12, 0, 3, height) + QRegion(0, lastLine.Top, Doc.AreaWidth, lastLine.Height);
+    QImage clipped(whole.size(), QImage::Format_ARGB32);
+    clipped.fill(Qt::white);
+    Backend->Runs.clear();
+    {
+        TCanvas canvas(&clipped);
+        canvas.SetTextBackend(Doc.Backend);
+        canvas.SetClipRegion(region);
+        Doc.PaintTo(canvas, region.boundingRect(), false, false, false, false, 0, 0);
+    }
+    const QRect bounds = region.boundingRect();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < Doc.AreaWidth; ++x) {
+            if (region.contains(QPoint(x, y))) {
+                ASSERT_EQ(clipped.pixel(x - bounds.left(), y - bounds.top()), whole.pixel(x, y)) << x << "," << y;
+            }
+        }
+    drawn.clear();
+    for (const TRecordingBackend::TRun& run : Backend->Runs)
+        drawn.append(run.Text);
+    EXPECT_TRUE(drawn.contains(QString(18, QLatin1Char('w')))) << drawn.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(drawn.contains(QStringLiteral("ij"))) << drawn.join(QLatin1Char('|')).toStdString();
+    for (const char* shortLine : {"ab cd", "ef", "gh"})
+        EXPECT_FALSE(drawn.contains(QString::fromLatin1(shortLine))) << shortLine;
+}
