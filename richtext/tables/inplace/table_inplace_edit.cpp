@@ -94,9 +94,15 @@ void TDVTableInplaceEdit::Close()
     if (Closing)
         return;
     // The steps of the cell's history that were asked are done before the history goes back to the
-    // host; one that fails does not keep the editor open.
+    // host, and so are the undos and redos this editor posted to itself to run after closing a cell
+    // editor open inside it (undos first: a pending undo and redo come to the same either way); one
+    // that fails does not keep the editor open.
     if (!FClearing)
-        Guarded("Undoing in the closing cell editor", [&] { RunAskedHistorySteps(true); });
+        Guarded("Undoing in the closing cell editor", [&] {
+            RunAskedHistorySteps(true);
+            QCoreApplication::sendPostedEvents(this, TDVEditorUndoEvent::EventType());
+            QCoreApplication::sendPostedEvents(this, TDVEditorRedoEvent::EventType());
+        });
     Closing = true;
     {
         if (auto* nested = dynamic_cast<TDVTableInplaceEdit*>(InplaceEditor()); nested && FClearing)

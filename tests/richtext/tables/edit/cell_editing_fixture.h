@@ -40,9 +40,12 @@ protected:
         Doc.AddItem(QString(), std::move(field));
     }
 
+    // Runs the event loop until what the last action posted has arrived: an undo or redo from the
+    // host passes a nesting level of open cell editors per pass, and the sessions nest tables some
+    // levels deep.
     void Settle()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 12; ++i)
             QApplication::processEvents();
     }
 

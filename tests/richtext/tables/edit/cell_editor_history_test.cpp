@@ -147,4 +147,81 @@ TEST_F(CellEditorTest, AStepOfACellsHistoryIsDoneHoweverItsEditorIsClosed)
     }
 }
 
+// A letter typed in a cell of the table nested in cell (0, 0), then another cell of that table
+// opened: the outer cell editor holds the letter's step, and the inner one open in it has no step
+// of its own, so an undo (redo) asked there is posted to the outer editor, to run once it has
+// closed the inner one (asked from the host, or by Ctrl+Z pressed in the outer editor). The outer
+// editor is closed before the event loop ran that: by the program, or by a click in the host away
+// from the table. The undo takes the letter back all the same, and the redo puts it back.
+TEST_F(CellEditorTest, AnUndoPostedPastAnInnerCellEditorIsDoneHoweverTheOuterEditorIsClosed)
+{
+    const auto fromHost = [&](bool Redo) { Redo ? Edit->Redo() : Edit->Undo(); };
+    const auto byKey = [&](bool Redo) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+            QStringLiteral("\x1a"));
+        QApplication::sendEvent(CellEditor(), &press);
+    };
+    const auto byProgram = [&] { Table().CloseInplaceEditor(true); };
+    const auto byClick = [&] {
+        int left = 0, top = 0;
+        Data().GetItemClientCoords(0, left, top);
+        Click(QPoint(left + 3, top + 3), 200000);
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<void(bool Redo)> Ask;
+        std::function<void()> Close;
+    } cases[] = {
+        {"from the host, closed by the program", fromHost, byProgram},
+        {"from the host, closed by a click in the host", fromHost, byClick},
+        {"by the key, closed by the program", byKey, byProgram},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDVTableItemInfo& table = Build(TGrid::Nested);
+        Edit->ClearUndo();
+        const QByteArray before = DVF();
+        auto* inner = dynamic_cast<TDVTableItemInfo*>(table.Cells(0, 0)->GetItem(table.Cells(0, 0)->ItemCount() - 1));
+        ASSERT_NE(inner, nullptr);
+        const auto settle = [] {
+            for (int i = 0; i < 6; ++i)
+                QApplication::processEvents();
+        };
+        // The letter, and the inner editor moved on: its history folds into the outer editor's.
+        inner->EditCell(0, 0);
+        ASSERT_NE(inner->InplaceEditor(), nullptr);
+        inner->InplaceEditor()->InsertText(QStringLiteral("x"));
+        inner->EditCell(1, 1);
+        settle();
+        const QByteArray typed = DVF();
+        ASSERT_NE(typed, before);
+        ASSERT_NE(Edit->UndoAction(), dvutNone);
+
+        c.Ask(false);
+        c.Close();
+        settle();
+        table.CloseInplaceEditor(true);
+        EXPECT_EQ(DVF().toStdString(), before.toStdString()) << "undone";
+
+        // The redo the same way: redone and undone again with the editors left open, the letter's
+        // redo is the outer editor's once the inner one moves on to another cell.
+        Edit->Redo();
+        settle();
+        table.CloseInplaceEditor(true);
+        ASSERT_EQ(DVF().toStdString(), typed.toStdString());
+        Edit->Undo();
+        settle();
+        ASSERT_NE(inner->InplaceEditor(), nullptr);
+        inner->EditCell(1, 1);
+        settle();
+        ASSERT_NE(Edit->RedoAction(), dvutNone);
+        c.Ask(true);
+        c.Close();
+        settle();
+        table.CloseInplaceEditor(true);
+        EXPECT_EQ(DVF().toStdString(), typed.toStdString()) << "redone";
+    }
+}
+
 } // namespace
