@@ -267,6 +267,7 @@ TEST_F(ScreenAfterEdit, AWordGrowingPastTheWindowScrollsItSidewaysAndShowsWhatAF
         // The caret is followed into view while the editor has the focus.
         if (focused) {
             EXPECT_GT(Edit->horizontalScrollBar()->value(), 300);
+            Save(OnScreen(), QStringLiteral("a_word_growing_past_the_window.png"));
         }
     }
 }
