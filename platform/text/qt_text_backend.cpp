@@ -832,14 +832,10 @@ QString ForSymbolFont(const QRawFont& raw, QStringView text)
     return mapped;
 }
 
-} // namespace
-
-namespace {
-
 // Draws the glyphs of Glyphs at Origin but those wholly to the left or the right of Clip (with room
-// for any glyph's ink beyond its place: twice the font's size), which the clip would hide: a long
-// line under the narrow strip a sideways scroll uncovers draws a glyph or two. Runs with lines
-// along them are drawn whole, their lines spanning the run.
+// for any glyph's ink beyond its place: twice the font's size), which the clip would hide: a line
+// far wider than a window scrolled sideways draws only the glyphs the window shows. Runs with
+// lines along them are drawn whole, their lines spanning the run.
 void DrawGlyphsBesideClipLeftOut(QPainter& painter, const QPointF& Origin, const QGlyphRun& Glyphs, const QRectF& Clip)
 {
     const QList<QPointF> positions = Glyphs.positions();
