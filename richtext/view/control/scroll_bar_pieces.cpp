@@ -14,6 +14,12 @@ constexpr QStyle::SubControls ArrowControls = QStyle::SC_ScrollBarAddLine | QSty
 
 bool IsHorizontal(const QStyleOptionSlider& Option) { return Option.orientation == Qt::Horizontal; }
 
+// The length of R along the bar.
+int AlongTheBar(const QRect& R, const QStyleOptionSlider& Option)
+{
+    return IsHorizontal(Option) ? R.width() : R.height();
+}
+
 // The bar's thickness: the room a handle's painting may take beyond either end of it.
 int Thickness(const QStyleOptionSlider& Option)
 {
@@ -79,7 +85,7 @@ bool TScrollBarPieces::Paint(QPainter& Painter, const QStyleOptionSlider& Option
     const TKey key = KeyOf(Option, Bar);
     if (key.PixelRatio != 1 || Option.minimum >= Option.maximum || Option.rect.isEmpty())
         return false;
-    if (!FKey || !(*FKey == key)) {
+    if (FKey != key) {
         FKey = key;
         FSeen = false;
         FExact = false;
@@ -93,9 +99,7 @@ bool TScrollBarPieces::Paint(QPainter& Painter, const QStyleOptionSlider& Option
     }
     if (!FExact)
         return false;
-    const QRect room = HandleRoom(Option, Bar);
-    const bool horizontal = IsHorizontal(Option);
-    if ((horizontal ? room.width() : room.height()) > (horizontal ? FHandleRoom.width() : FHandleRoom.height()))
+    if (AlongTheBar(HandleRoom(Option, Bar), Option) > AlongTheBar(FHandleRoom, Option))
         return false;
     Compose(Painter, Option, Bar);
     return true;
@@ -120,9 +124,7 @@ bool TScrollBarPieces::Make(const QStyleOptionSlider& Option, const QScrollBar& 
     const int page = std::max(1, Option.pageStep);
     const QStyleOptionSlider checks[] = {Option, WithRange(Option, 20 * page, 20 * page), WithRange(Option, 2 * page, page)};
     for (const QStyleOptionSlider& check : checks) {
-        const QRect checkRoom = HandleRoom(check, Bar);
-        if ((horizontal ? checkRoom.width() : checkRoom.height())
-            > (horizontal ? FHandleRoom.width() : FHandleRoom.height()))
+        if (AlongTheBar(HandleRoom(check, Bar), check) > AlongTheBar(FHandleRoom, check))
             return false;
         for (const QColor background : {QColor(Qt::transparent), QColor(96, 128, 160)}) {
             QImage composed(size, QImage::Format_ARGB32_Premultiplied);
@@ -143,13 +145,12 @@ void TScrollBarPieces::Compose(QPainter& Target, const QStyleOptionSlider& Optio
     Target.drawImage(QPoint(0, 0), FBase);
     // The handle's room is the first half of the longest handle's room and the last half.
     const QRect room = HandleRoom(Option, Bar);
+    const int first = AlongTheBar(room, Option) / 2, last = AlongTheBar(room, Option) - first;
     if (IsHorizontal(Option)) {
-        const int first = room.width() / 2, last = room.width() - first;
         Target.drawImage(QPoint(room.left(), 0), FHandle, QRect(FHandleRoom.left(), 0, first, FHandle.height()));
         Target.drawImage(QPoint(room.left() + first, 0), FHandle,
             QRect(FHandleRoom.right() + 1 - last, 0, last, FHandle.height()));
     } else {
-        const int first = room.height() / 2, last = room.height() - first;
         Target.drawImage(QPoint(0, room.top()), FHandle, QRect(0, FHandleRoom.top(), FHandle.width(), first));
         Target.drawImage(QPoint(0, room.top() + first), FHandle,
             QRect(0, FHandleRoom.bottom() + 1 - last, FHandle.width(), last));
